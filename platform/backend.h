@@ -1,0 +1,90 @@
+// backend: the seam under graphics.h. A Backend turns a frame's drawing list into pixels, feeds the
+// input state from its events and keeps the clock. Two implement it: the SDL2/OpenGL window
+// (sdl_backend.h) and the headless backend for tests (headless.h). Without SetBackend a system
+// backend runs: real clock and sleep, no window.
+// The shared logic (drawing state, the 60 Hz schedule of Flip, the focus rule, the character queue)
+// lives above the seam, once, so both backends behave alike.
+//
+//   SetBackend(std::make_unique<HeadlessBackend>());
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace orbivane {
+
+// ---- the drawing list ------------------------------------------------------------------------
+enum class DrawKind { Clear, Rect, Oval, Line, Image };
+
+// The drawing state in force when a command was recorded.
+struct DrawState {
+  uint8_t r = 255, g = 255, b = 255;
+  float alpha = 1.0f;
+  float linewidth = 1.0f;
+  float scalex = 1.0f, scaley = 1.0f;
+};
+
+struct DrawCommand {
+  DrawKind kind = DrawKind::Clear;
+  // Rect/Oval/Image: x, y, w, h (Image: w, h = frame size x scale). Line: x1 = x, y1 = y, x2 = w, y2 = h.
+  float x = 0, y = 0, w = 0, h = 0;
+  int lastpixel = 0;       // Line only
+  Ref<Image> image;        // Image only
+  int frame = 0;           // Image only
+  DrawState state;
+};
+
+using DrawList = std::vector<DrawCommand>;
+
+// ---- the input state -------------------------------------------------------------------------
+// What the backends write and the polled queries read.
+struct InputState {
+  static constexpr int kQueueSize = 256;
+  std::array<uint8_t, 256> keys{};     // by Windows virtual-key code
+  std::deque<char16_t> chars;          // typed code units, at most kQueueSize
+  int mousex = 0, mousey = 0, mousez = 0;
+  std::array<uint8_t, 4> buttons{};    // 1 left, 2 right, 3 middle
+  bool close_requested = false;
+
+  // Appends a typed code unit; dropped when the queue is full.
+  void Type(char16_t c);
+  // The focus rule: losing or regaining the focus clears keys, buttons and the character queue and
+  // sets the wheel position to 0.
+  void FocusChanged();
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual std::vector<GraphicsMode> DesktopModes() = 0;
+  // Opens the window (client area width x height, titled); false when it cannot.
+  virtual bool OpenWindow(int width, int height, const String& title) = 0;
+  virtual void SetTitle(const String& title) = 0;
+  // Shows one frame's drawing list.
+  virtual void Present(const DrawList& frame) = 0;
+  // Processes pending events into the input state.
+  virtual void PumpEvents(InputState& input) = 0;
+  virtual int32_t ClockMillis() = 0;
+  virtual void SleepMillis(int32_t ms) = 0;
+  virtual void Notify(const String& title, const String& text, int serious) = 0;
+  [[noreturn]] virtual void EndProgram() = 0;
+};
+
+// Installs a backend (resetting the drawing state, the input state, the window size and the Flip
+// schedule); nullptr reinstalls the system backend. Returns the installed backend.
+Backend& SetBackend(std::unique_ptr<Backend> backend);
+Backend& CurrentBackend();
+
+// The frame's drawing list so far (since the last Cls or Flip).
+const DrawList& PendingDrawList();
+// The input state, for backends and tests.
+InputState& CurrentInput();
+
+}  // namespace orbivane

@@ -1,0 +1,85 @@
+// graphics: the window, the immediate-mode 2D drawing layer, polled input, the clock and the
+// process. Every call goes to the backend installed with SetBackend (backend.h): the SDL2/OpenGL
+// window in the game, the headless backend in tests. Code above this layer never knows which.
+// Drawing is data: each call appends a DrawCommand (with the state in force) to the frame's list,
+// which Flip hands to the backend in one piece.
+//
+//   SetWindowTitle(u"Orbivane");
+//   OpenGraphics(800, 600, 0, 60, 0);
+//   for (;;) { Cls(); SetColor(0, 10, 60); DrawRect(0, 0, 180, 92); Flip(-1); }
+//
+// Drawing state starts as colour (255, 255, 255), alpha 1.0, line width 1.0, scale (1, 1); a pixel
+// is drawn opaque where its alpha (image alpha x current alpha) is at least 0.5, else not at all.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/list.h"
+#include "platform/pixmap.h"
+#include "platform/strings.h"
+
+namespace orbivane {
+
+struct GraphicsMode {
+  int width = 0, height = 0, depth = 0, hertz = 0;
+};
+
+// ---- clock and process -----------------------------------------------------------------------
+// Milliseconds since a fixed point; wraps around in 32 bits. Compare times by subtraction.
+int32_t ClockMillis();
+// Sleeps ms milliseconds (1 ms resolution); a negative ms returns at once.
+void SleepMillis(int32_t ms);
+// Ends the process with exit status 0 (the headless backend throws ProgramEnded instead).
+[[noreturn]] void EndProgram();
+
+// ---- window and frame ------------------------------------------------------------------------
+void SetWindowTitle(const String& title);
+const String& WindowTitle();
+// The display modes in the order the driver reports them (may be empty).
+std::vector<GraphicsMode> DesktopModes();
+// Opens the window with a client area of width x height (depth 0 = windowed; hertz paces Flip(-1));
+// false when no window can be opened.
+bool OpenGraphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);
+int GraphicsWidth();
+int GraphicsHeight();
+// Clears the back buffer to black (starts the frame's drawing list afresh).
+void Cls();
+// sync -1: waits for the next tick of the hertz schedule (ticks 16 or 17 ms apart at 60 Hz; a late
+// caller does not wait and the schedule restarts from now); 0: no wait. Then presents the frame.
+void Flip(int sync = -1);
+// Modal message box titled with the window title; information icon when serious is 0.
+void Notify(const String& text, int serious = 0);
+
+// ---- drawing state ---------------------------------------------------------------------------
+void SetColor(int r, int g, int b);  // each clamped to 0..255
+void GetColor(int& r, int& g, int& b);
+void SetAlpha(float a);  // clamped to 0..1
+float GetAlpha();
+void SetScale(float sx, float sy);
+void GetScale(float& sx, float& sy);
+void SetLineWidth(float w);
+float GetLineWidth();
+
+// ---- shapes and images (current colour, alpha, scale) ----------------------------------------
+void DrawRect(float x, float y, float w, float h);
+void DrawOval(float x, float y, float w, float h);  // filled ellipse inside the box
+void DrawLine(float x1, float y1, float x2, float y2, int lastpixel = 1);
+void DrawImage(const Ref<Image>& image, float x, float y, int frame = 0);
+
+// ---- polled input (each query first processes pending window events) ------------------------
+// 1 while the key with that Windows virtual-key code (1..255) is held; 160..165 are the left/right
+// Shift, Ctrl and Alt keys.
+int KeyDown(int code);
+// The next typed UTF-16 code unit from a queue of 256, or 0 when empty.
+int GetChar();
+// 1 once after the user asked to close the window, then 0 until asked again.
+int CloseRequested();
+int MouseX();
+int MouseY();
+// Wheel position: +1 per notch turned away from the user.
+int MouseZ();
+// 1 while button b is held: 1 left, 2 right, 3 middle.
+int MouseDown(int button);
+
+}  // namespace orbivane

@@ -1,0 +1,73 @@
+// headless: a backend without a window, for tests. It has a virtual clock that SleepMillis (and so
+// Flip) advances, scripted input, and keeps what each frame drew, with the drawing state in force
+// at each call. EndProgram throws ProgramEnded, so a test can watch a loop end.
+//
+//   auto& h = InstallHeadless();               // fresh backend, clock at 0
+//   h.on_frame = [&](HeadlessBackend& b) {     // runs after every Flip
+//     if (b.frames == 3) b.input().close_requested = true;
+//   };
+//   EXPECT_THROW(RunGame(), ProgramEnded);
+//   EXPECT_EQ(h.last_frame[1].kind, DrawKind::Rect);
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace orbivane {
+
+// Thrown by the headless EndProgram.
+class ProgramEnded : public std::runtime_error {
+ public:
+  ProgramEnded() : std::runtime_error("EndProgram") {}
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // ---- what tests set ----
+  int32_t clock = 0;                                  // virtual milliseconds
+  std::vector<GraphicsMode> modes{{1920, 1080, 32, 60}};
+  bool can_open = true;                               // false: OpenGraphics fails
+  bool keep_frames = false;                           // keep every frame in `frames_drawn`
+  // Runs after every presented frame (frames already counts it); the place for per-frame scripts.
+  std::function<void(HeadlessBackend&)> on_frame;
+  // Runs at every PumpEvents (that is, at every input query).
+  std::function<void(HeadlessBackend&)> on_pump;
+
+  // ---- what tests read ----
+  int frames = 0;                     // frames presented so far
+  DrawList last_frame;                // the most recent frame's drawing list
+  std::vector<DrawList> frames_drawn; // every frame, when keep_frames is set
+  int window_w = 0, window_h = 0;     // the opened window (0 before OpenGraphics)
+  String title;
+  std::vector<std::pair<String, String>> notes;  // Notify calls: (title, text)
+  int64_t slept = 0;                  // total milliseconds slept
+
+  // ---- scripted input helpers ----
+  InputState& input();
+  void SetKey(int code, bool down);
+  void Type(const String& text);
+  void SetMouse(int x, int y);
+  void SetButton(int button, bool down);
+  void Wheel(int notches);  // + away from the user
+  void ChangeFocus();       // focus lost or regained
+  void RequestClose();
+
+  // ---- Backend ----
+  std::vector<GraphicsMode> DesktopModes() override { return modes; }
+  bool OpenWindow(int width, int height, const String& t) override;
+  void SetTitle(const String& t) override { title = t; }
+  void Present(const DrawList& frame) override;
+  void PumpEvents(InputState& in) override;
+  int32_t ClockMillis() override { return clock; }
+  void SleepMillis(int32_t ms) override;
+  void Notify(const String& t, const String& text, int serious) override;
+  [[noreturn]] void EndProgram() override { throw ProgramEnded(); }
+};
+
+// Installs a fresh headless backend and returns it.
+HeadlessBackend& InstallHeadless();
+
+}  // namespace orbivane

@@ -1,0 +1,23 @@
+// png: PNG datastreams on our Stream through libpng (read, write and flush callbacks).
+// Error convention: a PNG that libpng rejects gives nullptr (reader) or false (writer); a stream
+// that ends early throws StreamError("Error reading from stream") out of the reader.
+// The reader consumes the stream exactly to the end of the IEND chunk and no further.
+//
+//   Ref<Pixmap> sheet = ReadPngStream(*stream);      // RGBA8888, RGB888 or I8
+//   WritePngStream(*out, *sheet, 9);
+#pragma once
+
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+
+namespace orbivane {
+
+// Reads one PNG datastream. 8 bytes that are not the signature give nullptr having consumed exactly
+// those 8. 16-bit samples are stripped to 8, palettes, low-depth grey and tRNS are expanded; the
+// result is I8 (grey), RGB888 (truecolour) or RGBA8888 (with alpha; grey+alpha becomes RGBA).
+Ref<Pixmap> ReadPngStream(Stream& s);
+// Writes one PNG datastream of the pixmap at zlib level (clamped to 0..9): grey, truecolour or
+// truecolour with alpha by format (BGR/BGRA with red and blue swapped; A8 converted to RGBA).
+bool WritePngStream(Stream& s, const Pixmap& p, int level);
+
+}  // namespace orbivane

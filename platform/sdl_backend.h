@@ -1,0 +1,24 @@
+// sdl_backend: the real window. SDL2 for the window, the events and the GL context; OpenGL for
+// drawing, in batches (one vertex buffer per frame, a new draw call only when the texture changes).
+//
+//   std::string why;
+//   auto b = MakeSdlBackend(&why);
+//   if (!b) { fprintf(stderr, "orbivane: %s\n", why.c_str()); return 1; }
+//   SetBackend(std::move(b));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace orbivane {
+
+// The SDL2/OpenGL backend, or nullptr with a one-line reason when SDL's video cannot start
+// (no display). Opening the window itself happens in OpenGraphics.
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
+
+// Windows virtual-key code for an SDL key code (0 when the key has none).
+int VirtualKeyFromSdl(int sdl_keycode, int sdl_scancode);
+
+}  // namespace orbivane

@@ -1,0 +1,45 @@
+// strings: the runtime's text type and the few conversions the game and library need.
+// Text is a sequence of UTF-16 code units (String); comparison is by code units, then by length,
+// which is what std::u16string's operators already do.
+//
+//   String s = u"Seed: " + IntToString(42);
+//   int32_t v = ParseInt(u"$ff");        // 255
+//   String l = LowerCase(u"ÀBC");         // u"àbc"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orbivane {
+
+using String = std::u16string;
+
+// ---- conversions -------------------------------------------------------------------------
+// Decimal text of n, with "-" for negative values (INT32_MIN included).
+String IntToString(int64_t n);
+// The one-unit string of code c (the low 16 bits).
+String CharToString(int32_t c);
+// Leading white space, optional sign, then "%" binary, "$" hex or decimal digits; stops at the first
+// character that does not fit; no digits gives 0. Accumulation wraps silently in 32 bits.
+int32_t ParseInt(const String& s);
+// "A"-"Z" to "a"-"z", and code units from 192 up through the simple lower-case table.
+String LowerCase(const String& s);
+// Number of upper/lower pairs in the LowerCase table (957).
+int LowerCaseTableSize();
+
+// ---- bridges to the C++ world ------------------------------------------------------------
+// Latin-1/ASCII text widened unit by unit (for literals in code and tests).
+String Str(std::string_view ascii);
+// UTF-8 encoding of the text (lone surrogates become U+FFFD); for standard output and file paths.
+std::string ToUtf8(const String& s);
+// UTF-16 decoding of UTF-8 text; invalid bytes become U+FFFD.
+String FromUtf8(std::string_view utf8);
+
+// ---- text output and paths ---------------------------------------------------------------
+// Writes the text and a line end to standard output.
+void PrintLine(const String& text);
+// Cuts the path before its last "." unless a "/" follows that dot; "\" is read as "/".
+String StripExtension(const String& path);
+
+}  // namespace orbivane
