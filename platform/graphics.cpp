@@ -1,1 +1,276 @@
-// placeholder
+// The shared half of the window layer: the drawing state and list, the Flip schedule, the polled
+// queries and the system backend used when no other is installed.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/backend.h"
+
+namespace orbivane {
+
+// ---- the system backend: real clock, no window ---------------------------------------------------
+
+namespace {
+
+class SystemBackend : public Backend {
+ public:
+  std::vector<GraphicsMode> DesktopModes() override { return {}; }
+  bool OpenWindow(int, int, const String&) override { return false; }
+  void SetTitle(const String&) override {}
+  void Present(const DrawList&) override {}
+  void PumpEvents(InputState&) override {}
+  int32_t ClockMillis() override {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
+  }
+  void SleepMillis(int32_t ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  void Notify(const String& title, const String& text, int) override {
+    std::fprintf(stderr, "%s: %s\n", ToUtf8(title).c_str(), ToUtf8(text).c_str());
+  }
+  [[noreturn]] void EndProgram() override { std::exit(0); }
+};
+
+// Everything this layer keeps between calls, in one place.
+struct GraphicsModule {
+  std::unique_ptr<Backend> backend = std::make_unique<SystemBackend>();
+  String title;
+  int width = 0, height = 0, hertz = 60;
+  DrawState state;
+  DrawList list;
+  InputState input;
+  // Flip(-1) schedule: ticks at start + floor(k * 1000 / hertz).
+  bool scheduled = false;
+  int32_t start = 0;
+  int64_t tick = 0;
+};
+
+GraphicsModule& gm() {
+  static GraphicsModule m;
+  return m;
+}
+
+// Float to int for colours: NaN gives 0, everything else is clamped first.
+int ClampChannel(int v) { return std::clamp(v, 0, 255); }
+
+void Record(DrawCommand c) {
+  c.state = gm().state;
+  gm().list.push_back(std::move(c));
+}
+
+Backend& B() { return *gm().backend; }
+
+void Pump() { B().PumpEvents(gm().input); }
+
+}  // namespace
+
+// ---- the seam ----------------------------------------------------------------------------------
+
+void InputState::Type(char16_t c) {
+  if (chars.size() < static_cast<std::size_t>(kQueueSize)) chars.push_back(c);
+}
+
+void InputState::FocusChanged() {
+  keys.fill(0);
+  buttons.fill(0);
+  chars.clear();
+  mousez = 0;
+}
+
+Backend& SetBackend(std::unique_ptr<Backend> backend) {
+  GraphicsModule& m = gm();
+  m.backend = backend ? std::move(backend) : std::make_unique<SystemBackend>();
+  m.title.clear();
+  m.width = m.height = 0;
+  m.hertz = 60;
+  m.state = DrawState{};
+  m.list.clear();
+  m.input = InputState{};
+  m.scheduled = false;
+  return *m.backend;
+}
+
+Backend& CurrentBackend() { return B(); }
+const DrawList& PendingDrawList() { return gm().list; }
+InputState& CurrentInput() { return gm().input; }
+
+// ---- clock and process ---------------------------------------------------------------------------
+
+int32_t ClockMillis() { return B().ClockMillis(); }
+void SleepMillis(int32_t ms) {
+  if (ms > 0) B().SleepMillis(ms);
+}
+void EndProgram() {
+  B().EndProgram();
+  std::abort();  // a backend whose EndProgram returns is broken
+}
+
+// ---- window and frame ------------------------------------------------------------------------------
+
+void SetWindowTitle(const String& title) {
+  gm().title = title;
+  B().SetTitle(title);
+}
+const String& WindowTitle() { return gm().title; }
+std::vector<GraphicsMode> DesktopModes() { return B().DesktopModes(); }
+
+bool OpenGraphics(int width, int height, int /*depth*/, int hertz, int /*flags*/) {
+  if (width <= 0 || height <= 0) return false;
+  if (!B().OpenWindow(width, height, gm().title)) return false;
+  gm().width = width;
+  gm().height = height;
+  gm().hertz = hertz > 0 ? hertz : 60;
+  gm().scheduled = false;
+  return true;
+}
+
+int GraphicsWidth() { return gm().width; }
+int GraphicsHeight() { return gm().height; }
+
+void Cls() {
+  gm().list.clear();
+  Record(DrawCommand{});
+}
+
+namespace {
+// Waits for the next tick of the schedule; a caller that is late restarts it from now.
+void WaitForTick() {
+  GraphicsModule& m = gm();
+  int32_t now = ClockMillis();
+  if (!m.scheduled) {
+    m.scheduled = true;
+    m.start = now;
+    m.tick = 0;
+    return;
+  }
+  int64_t next = (m.tick + 1) * 1000 / m.hertz;  // ms after start
+  int32_t due = static_cast<int32_t>(static_cast<uint32_t>(m.start) + static_cast<uint32_t>(next));
+  int32_t wait = static_cast<int32_t>(static_cast<uint32_t>(due) - static_cast<uint32_t>(now));
+  if (wait < 0) {
+    m.start = now;
+    m.tick = 0;
+    return;
+  }
+  SleepMillis(wait);
+  if (++m.tick == m.hertz) {  // keep the numbers small: a new second starts at the 60th tick
+    m.start = due;
+    m.tick = 0;
+  }
+}
+}  // namespace
+
+void Flip(int sync) {
+  if (sync == -1) WaitForTick();
+  B().Present(gm().list);
+  gm().list.clear();
+}
+
+void Notify(const String& text, int serious) { B().Notify(gm().title, text, serious); }
+
+// ---- drawing state -------------------------------------------------------------------------------
+
+void SetColor(int r, int g, int b) {
+  gm().state.r = static_cast<uint8_t>(ClampChannel(r));
+  gm().state.g = static_cast<uint8_t>(ClampChannel(g));
+  gm().state.b = static_cast<uint8_t>(ClampChannel(b));
+}
+void GetColor(int& r, int& g, int& b) {
+  r = gm().state.r;
+  g = gm().state.g;
+  b = gm().state.b;
+}
+void SetAlpha(float a) { gm().state.alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f); }
+float GetAlpha() { return gm().state.alpha; }
+void SetScale(float sx, float sy) {
+  gm().state.scalex = sx;
+  gm().state.scaley = sy;
+}
+void GetScale(float& sx, float& sy) {
+  sx = gm().state.scalex;
+  sy = gm().state.scaley;
+}
+void SetLineWidth(float w) { gm().state.linewidth = w; }
+float GetLineWidth() { return gm().state.linewidth; }
+
+// ---- shapes and images -----------------------------------------------------------------------------
+
+void DrawRect(float x, float y, float w, float h) {
+  DrawCommand c;
+  c.kind = DrawKind::Rect;
+  c.x = x, c.y = y, c.w = w, c.h = h;
+  Record(std::move(c));
+}
+
+void DrawOval(float x, float y, float w, float h) {
+  DrawCommand c;
+  c.kind = DrawKind::Oval;
+  c.x = x, c.y = y, c.w = w, c.h = h;
+  Record(std::move(c));
+}
+
+void DrawLine(float x1, float y1, float x2, float y2, int lastpixel) {
+  DrawCommand c;
+  c.kind = DrawKind::Line;
+  c.x = x1, c.y = y1, c.w = x2, c.h = y2;
+  c.lastpixel = lastpixel;
+  Record(std::move(c));
+}
+
+void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
+  if (!image || frame < 0 || frame >= ImageFrameCount(image)) return;
+  DrawCommand c;
+  c.kind = DrawKind::Image;
+  c.x = x, c.y = y;
+  c.w = image->Width() * gm().state.scalex;
+  c.h = image->Height() * gm().state.scaley;
+  c.image = image;
+  c.frame = frame;
+  Record(std::move(c));
+}
+
+// ---- polled input ----------------------------------------------------------------------------------
+
+int KeyDown(int code) {
+  Pump();
+  return code >= 1 && code <= 255 ? gm().input.keys[code] != 0 : 0;
+}
+
+int GetChar() {
+  Pump();
+  auto& q = gm().input.chars;
+  if (q.empty()) return 0;
+  int c = q.front();
+  q.pop_front();
+  return c;
+}
+
+int CloseRequested() {
+  Pump();
+  bool r = gm().input.close_requested;
+  gm().input.close_requested = false;
+  return r ? 1 : 0;
+}
+
+int MouseX() {
+  Pump();
+  return gm().input.mousex;
+}
+int MouseY() {
+  Pump();
+  return gm().input.mousey;
+}
+int MouseZ() {
+  Pump();
+  return gm().input.mousez;
+}
+int MouseDown(int button) {
+  Pump();
+  return button >= 1 && button <= 3 ? gm().input.buttons[button] != 0 : 0;
+}
+
+}  // namespace orbivane

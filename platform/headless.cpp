@@ -1,1 +1,59 @@
-// placeholder
+#include "platform/headless.h"
+
+namespace orbivane {
+
+InputState& HeadlessBackend::input() { return CurrentInput(); }
+
+void HeadlessBackend::SetKey(int code, bool down) {
+  if (code >= 1 && code <= 255) input().keys[code] = down ? 1 : 0;
+}
+
+void HeadlessBackend::Type(const String& text) {
+  for (char16_t c : text) input().Type(c);
+}
+
+void HeadlessBackend::SetMouse(int x, int y) {
+  input().mousex = x;
+  input().mousey = y;
+}
+
+void HeadlessBackend::SetButton(int button, bool down) {
+  if (button >= 1 && button <= 3) input().buttons[button] = down ? 1 : 0;
+}
+
+void HeadlessBackend::Wheel(int notches) { input().mousez += notches; }
+void HeadlessBackend::ChangeFocus() { input().FocusChanged(); }
+void HeadlessBackend::RequestClose() { input().close_requested = true; }
+
+bool HeadlessBackend::OpenWindow(int width, int height, const String& t) {
+  if (!can_open) return false;
+  window_w = width;
+  window_h = height;
+  title = t;
+  return true;
+}
+
+void HeadlessBackend::Present(const DrawList& frame) {
+  ++frames;
+  last_frame = frame;
+  if (keep_frames) frames_drawn.push_back(frame);
+  if (on_frame) on_frame(*this);
+}
+
+void HeadlessBackend::PumpEvents(InputState&) {
+  if (on_pump) on_pump(*this);
+}
+
+void HeadlessBackend::SleepMillis(int32_t ms) {
+  if (ms <= 0) return;
+  clock = static_cast<int32_t>(static_cast<uint32_t>(clock) + static_cast<uint32_t>(ms));
+  slept += ms;
+}
+
+void HeadlessBackend::Notify(const String& t, const String& text, int) { notes.emplace_back(t, text); }
+
+HeadlessBackend& InstallHeadless() {
+  return static_cast<HeadlessBackend&>(SetBackend(std::make_unique<HeadlessBackend>()));
+}
+
+}  // namespace orbivane

@@ -1,1 +1,144 @@
-// placeholder
+#include "platform/pixmap.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/png.h"
+#include "platform/stream.h"
+
+namespace orbivane {
+
+int BytesPerPixel(PixelFormat f) {
+  switch (f) {
+    case PixelFormat::I8:
+    case PixelFormat::A8:
+      return 1;
+    case PixelFormat::BGR888:
+    case PixelFormat::RGB888:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+namespace {
+constexpr int kMaxSide = 32768;
+constexpr std::size_t kMaxBytes = std::size_t(1) << 30;
+}  // namespace
+
+Pixmap::Pixmap(int width, int height, PixelFormat format, int align) : format_(format) {
+  width_ = std::clamp(width, 0, kMaxSide);
+  height_ = std::clamp(height, 0, kMaxSide);
+  if (align < 1) align = 1;
+  std::size_t row = static_cast<std::size_t>(width_) * BytesPerPixel(format);
+  pitch_ = static_cast<int>((row + align - 1) / align * align);
+  if (static_cast<std::size_t>(pitch_) * height_ > kMaxBytes) height_ = static_cast<int>(kMaxBytes / std::max(pitch_, 1));
+  data_.assign(static_cast<std::size_t>(pitch_) * height_, 0);
+}
+
+uint32_t Pixmap::ReadPixel(int x, int y) const {
+  assert(x >= 0 && x < width_ && y >= 0 && y < height_ && "ReadPixel outside the pixmap");
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) return 0;
+  const uint8_t* p = Row(y) + static_cast<std::size_t>(x) * BytesPerPixel(format_);
+  auto argb = [](uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; };
+  switch (format_) {
+    case PixelFormat::I8: return argb(255, p[0], p[0], p[0]);
+    case PixelFormat::A8: return argb(p[0], 255, 255, 255);
+    case PixelFormat::BGR888: return argb(255, p[2], p[1], p[0]);
+    case PixelFormat::RGB888: return argb(255, p[0], p[1], p[2]);
+    case PixelFormat::BGRA8888: return argb(p[3], p[2], p[1], p[0]);
+    case PixelFormat::RGBA8888: return argb(p[3], p[0], p[1], p[2]);
+  }
+  return 0;
+}
+
+void Pixmap::WritePixel(int x, int y, uint32_t v) {
+  assert(x >= 0 && x < width_ && y >= 0 && y < height_ && "WritePixel outside the pixmap");
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
+  uint8_t* p = Row(y) + static_cast<std::size_t>(x) * BytesPerPixel(format_);
+  uint8_t a = v >> 24, r = v >> 16, g = v >> 8, b = v;
+  switch (format_) {
+    case PixelFormat::I8: p[0] = static_cast<uint8_t>((r + g + b) / 3); break;
+    case PixelFormat::A8: p[0] = a; break;
+    case PixelFormat::BGR888: p[0] = b, p[1] = g, p[2] = r; break;
+    case PixelFormat::RGB888: p[0] = r, p[1] = g, p[2] = b; break;
+    case PixelFormat::BGRA8888: p[0] = b, p[1] = g, p[2] = r, p[3] = a; break;
+    case PixelFormat::RGBA8888: p[0] = r, p[1] = g, p[2] = b, p[3] = a; break;
+  }
+}
+
+// ---- pixmaps -------------------------------------------------------------------------------------
+
+Ref<Pixmap> CreatePixmap(int width, int height, PixelFormat format, int align) {
+  return std::make_shared<Pixmap>(width, height, format, align);
+}
+int PixmapWidth(const Ref<Pixmap>& p) { return p ? p->Width() : 0; }
+int PixmapHeight(const Ref<Pixmap>& p) { return p ? p->Height() : 0; }
+uint8_t* PixmapRow(const Ref<Pixmap>& p, int y) { return p ? p->Row(y) : nullptr; }
+uint32_t ReadPixel(const Ref<Pixmap>& p, int x, int y) { return p->ReadPixel(x, y); }
+void WritePixel(const Ref<Pixmap>& p, int x, int y, uint32_t argb) { p->WritePixel(x, y, argb); }
+
+Ref<Pixmap> ConvertPixmap(const Ref<Pixmap>& p, PixelFormat format) {
+  if (!p) return nullptr;
+  auto out = CreatePixmap(p->Width(), p->Height(), format);
+  for (int y = 0; y < p->Height(); ++y)
+    for (int x = 0; x < p->Width(); ++x) out->WritePixel(x, y, p->ReadPixel(x, y));
+  return out;
+}
+
+bool SavePixmapPNG(const Ref<Pixmap>& p, const String& path, int level) {
+  if (!p) return false;
+  Ref<Stream> s = WriteStream(path);
+  if (!s) return false;
+  bool ok = false;
+  try {
+    ok = WritePngStream(*s, *p, level);
+    s->Flush();
+  } catch (const StreamError&) {
+    ok = false;
+  }
+  CloseStream(s);
+  return ok;
+}
+
+// ---- images --------------------------------------------------------------------------------------
+
+Ref<Image> LoadAnimImage(const Ref<Pixmap>& p, int cellw, int cellh, int first, int count, int /*flags*/) {
+  if (!p || count < 0) return nullptr;
+  auto img = std::make_shared<Image>();
+  img->width_ = std::max(cellw, 0);
+  img->height_ = std::max(cellh, 0);
+  const int srccols = img->width_ > 0 ? p->Width() / img->width_ : 0;
+  const int srcrows = img->height_ > 0 ? p->Height() / img->height_ : 0;
+  img->columns = 16;
+  const int rows = (count + img->columns - 1) / img->columns;
+  img->sheet = CreatePixmap(img->width_ * img->columns, img->height_ * std::max(rows, 1),
+                            PixelFormat::RGBA8888);
+  img->frames.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    auto frame = CreatePixmap(img->width_, img->height_, PixelFormat::RGBA8888);
+    int64_t cell = static_cast<int64_t>(first) + i;
+    if (srccols > 0 && cell >= 0 && cell < static_cast<int64_t>(srccols) * srcrows) {
+      int sx = static_cast<int>(cell % srccols) * img->width_;
+      int sy = static_cast<int>(cell / srccols) * img->height_;
+      for (int y = 0; y < img->height_; ++y)
+        for (int x = 0; x < img->width_; ++x) {
+          uint32_t v = p->ReadPixel(sx + x, sy + y);
+          frame->WritePixel(x, y, v);
+          img->sheet->WritePixel(img->FrameX(i) + x, img->FrameY(i) + y, v);
+        }
+    }
+    img->frames.push_back(frame);
+  }
+  return img;
+}
+
+Ref<Pixmap> ImagePixmap(const Ref<Image>& img, int frame) {
+  if (!img || frame < 0 || frame >= static_cast<int>(img->frames.size())) return nullptr;
+  return img->frames[frame];
+}
+int ImageFrameCount(const Ref<Image>& img) { return img ? static_cast<int>(img->frames.size()) : 0; }
+int ImageWidth(const Ref<Image>& img) { return img ? img->Width() : 0; }
+int ImageHeight(const Ref<Image>& img) { return img ? img->Height() : 0; }
+
+}  // namespace orbivane

@@ -1,1 +1,52 @@
-// placeholder
+#include "platform/random.h"
+
+namespace orbivane {
+
+namespace {
+struct RandomState {
+  int32_t s = 4660;
+};
+RandomState& rng() {
+  static RandomState state;
+  return state;
+}
+
+// s = 48271 * s mod (2^31 - 1) by Schrage's method; every intermediate fits in 32 bits.
+int32_t Step() {
+  int32_t s = rng().s;
+  s = 48271 * (s % 44488) - 3399 * (s / 44488);
+  if (s < 0) s += 2147483647;
+  rng().s = s;
+  return s;
+}
+}  // namespace
+
+void SeedRandom(int32_t seed) {
+  int32_t s = seed & 0x7FFFFFFF;
+  if (s == 0 || s == 0x7FFFFFFF) s = 4660;
+  rng().s = s;
+}
+
+int32_t RandomSeed() { return rng().s; }
+
+float RandomFloat() { return static_cast<float>((Step() & 0x0FFFFFF0) / 268435456.0); }
+
+double RandomDouble() {
+  double a = Step() & 0x1FFFFFFC;
+  double b = Step() & 0x1FFFFFF8;
+  return (a + b / 134217728.0) / 536870912.0;
+}
+
+double RandomRange(double a, double b) {
+  double r = RandomDouble();
+  return b > a ? a + r * (b - a) : b + r * (a - b);
+}
+
+int32_t RandomInt(int32_t a, int32_t b) {
+  double r = RandomDouble();
+  int64_t d = static_cast<int64_t>(b) - a;
+  if (d > 0) return static_cast<int32_t>(a + static_cast<int64_t>(r * static_cast<double>(d + 1)));
+  return static_cast<int32_t>(b + static_cast<int64_t>(r * static_cast<double>(1 - d)));
+}
+
+}  // namespace orbivane
