@@ -128,4 +128,8 @@ void ResetFontModule();
 // The embedded font file (assets/vemofont.ift), registered as "incbin::vemofont.ift".
 void RegisterEmbeddedFont();
 
+// The pixmap branch of Font::line: composites the cell of code (low 8 bits) with its top-left at
+// (x, y) into pixmap at strength 255, recoloured by pixrgb while usepixrgb is 1, clipped to the pixmap.
+void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap);
+
 }  // namespace orbivane
