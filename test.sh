@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
+# the real-window tests under their own Xvfb, and the same unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The last line reads "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
+
+jobs=$(nproc)
+passed=0
+failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# run_suite NAME BUILD_DIR CMAKE_ARGS...: configure, build, run ctest, add up the counts.
+run_suite() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name"
+  if ! cmake -S . -B "$dir" "$@" >/dev/null || ! cmake --build "$dir" -j"$jobs"; then
+    echo "$name: build failed"
+    failed=$((failed + 1))
+    return
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
+  local total fails
+  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log" | tail -1)
+  fails=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+  if [ -z "$total" ]; then
+    echo "$name: no test ran"
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + total - fails))
+  failed=$((failed + fails))
+}
+
+run_suite "unit and window tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${ORBIVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite "unit tests under ASan and UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \
+      -DORBIVANE_SANITIZE=ON -DORBIVANE_WINDOW=OFF
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
