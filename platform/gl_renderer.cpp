@@ -1,1 +1,300 @@
-// placeholder
+// The OpenGL side of the SDL backend: one vertex buffer per frame, batched by texture.
+//
+// Shapes carry u < 0 and need no texture, so they join whatever batch is open; only a change from
+// one Image to another starts a new draw call. The fragment shader applies the masked rule: a
+// pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
+// discarded. Coordinates are window pixels with the origin at the top left corner; a pixel's
+// centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels.
+#include "platform/gl_renderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orbivane {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 pos;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 col;
+uniform vec2 view;
+out vec2 v_uv;
+out vec4 v_col;
+void main() {
+  v_uv = uv;
+  v_col = col;
+  gl_Position = vec4(pos.x * 2.0 / view.x - 1.0, 1.0 - pos.y * 2.0 / view.y, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_col;
+uniform sampler2D tex;
+out vec4 frag;
+void main() {
+  vec4 c = v_col;
+  if (v_uv.x >= 0.0) c *= texture(tex, v_uv);
+  if (c.a < 0.5) discard;
+  frag = vec4(c.rgb, 1.0);
+}
+)";
+
+// A texture made for one Image; frees itself while its context lives.
+struct GpuTexture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+  std::shared_ptr<bool> alive;
+  ~GpuTexture() {
+    if (id && alive && *alive) glDeleteTextures(1, &id);
+  }
+};
+
+// float to int that saturates (NaN gives lo).
+int SaturateInt(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+GLuint Compile(GLenum kind, const char* source, std::string* error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+  if (!*alive_) return;
+  glDeleteProgram(program_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  program_ = vbo_ = vao_ = 0;
+  *alive_ = false;
+  alive_ = std::make_shared<bool>(false);
+}
+
+bool GlRenderer::Init(std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    if (error) *error = "shader program does not link";
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+  }
+  u_view_ = glGetUniformLocation(program_, "view");
+  u_tex_ = glGetUniformLocation(program_, "tex");
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  *alive_ = true;
+  return true;
+}
+
+// ---- building the frame ------------------------------------------------------------------------
+
+unsigned GlRenderer::TextureFor(const Image& image) {
+  auto* t = static_cast<GpuTexture*>(image.gpu.get());
+  if (t && t->alive == alive_) return t->id;
+  const Ref<Pixmap>& sheet = image.sheet;
+  if (!sheet || sheet->Width() <= 0 || sheet->Height() <= 0) return 0;
+  Ref<Pixmap> rgba = sheet->Format() == PixelFormat::RGBA8888 && sheet->Pitch() % 4 == 0
+                         ? sheet
+                         : ConvertPixmap(sheet, PixelFormat::RGBA8888);
+  if (!rgba || rgba->Pitch() % 4 != 0) return 0;
+
+  auto tex = std::make_shared<GpuTexture>();
+  tex->alive = alive_;
+  tex->width = rgba->Width();
+  tex->height = rgba->Height();
+  glGenTextures(1, &tex->id);
+  glBindTexture(GL_TEXTURE_2D, tex->id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->Pitch() / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->Width(), rgba->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba->Row(0));
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  image.gpu = tex;
+  return tex->id;
+}
+
+void GlRenderer::Begin(unsigned texture) {
+  if (!batches_.empty()) {
+    Batch& open = batches_.back();
+    if (texture == 0 || open.texture == texture) return;
+    if (open.texture == 0 || open.count == 0) {  // shapes do not mind which texture is bound
+      open.texture = texture;
+      return;
+    }
+  }
+  batches_.push_back({texture, static_cast<int>(vertices_.size()), 0});
+}
+
+void GlRenderer::Push(float x, float y, float u, float v, const float* c) {
+  vertices_.push_back({x, y, u, v, c[0], c[1], c[2], c[3]});
+  ++batches_.back().count;
+}
+
+void GlRenderer::Quad(const float* xy, const float* uv, const float* c) {
+  static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : kOrder) Push(xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1], c);
+}
+
+namespace {
+const float kNoTexture[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+}
+
+void GlRenderer::AddRect(const DrawCommand& c, const float* rgba) {
+  const float xy[8] = {c.x, c.y, c.x + c.w, c.y, c.x + c.w, c.y + c.h, c.x, c.y + c.h};
+  Begin(0);
+  Quad(xy, kNoTexture, rgba);
+}
+
+// A fan of triangles whose chords stray at most a quarter pixel from the ellipse.
+void GlRenderer::AddOval(const DrawCommand& c, const float* rgba) {
+  const double rx = c.w / 2.0, ry = c.h / 2.0;
+  const double cx = c.x + rx, cy = c.y + ry;
+  const double r = std::max(std::abs(rx), std::abs(ry));
+  int n = 8;
+  if (r > 0.25) n = SaturateInt(std::ceil(std::numbers::pi / std::acos(1.0 - 0.25 / r)), 8, 256);
+  Begin(0);
+  double px = cx + rx, py = cy;
+  for (int i = 1; i <= n; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / n;
+    const double qx = cx + rx * std::cos(a), qy = cy + ry * std::sin(a);
+    Push(static_cast<float>(cx), static_cast<float>(cy), -1, -1, rgba);
+    Push(static_cast<float>(px), static_cast<float>(py), -1, -1, rgba);
+    Push(static_cast<float>(qx), static_cast<float>(qy), -1, -1, rgba);
+    px = qx, py = qy;
+  }
+}
+
+// A line is a quad of the line width around the segment between the two pixel centres, starting
+// half a pixel before the first centre and ending half a pixel before the last one, or half a
+// pixel beyond it with lastpixel: a horizontal line from x1 to x2 covers x1..x2-1, or x1..x2.
+void GlRenderer::AddLine(const DrawCommand& c, const float* rgba) {
+  const double x1 = c.x + 0.5, y1 = c.y + 0.5, x2 = c.w + 0.5, y2 = c.h + 0.5;
+  const double half = c.state.linewidth / 2.0;
+  const double len = std::hypot(x2 - x1, y2 - y1);
+  if (!(half > 0) || !std::isfinite(len)) return;
+  double dx = 1, dy = 0;  // a line of length 0 is its last pixel
+  if (len > 0) {
+    dx = (x2 - x1) / len;
+    dy = (y2 - y1) / len;
+  } else if (!c.lastpixel) {
+    return;
+  }
+  const double end = c.lastpixel ? 0.5 : -0.5;
+  const double sx = x1 - dx * 0.5, sy = y1 - dy * 0.5;
+  const double ex = x2 + dx * end, ey = y2 + dy * end;
+  const double nx = -dy * half, ny = dx * half;
+  const float xy[8] = {static_cast<float>(sx + nx), static_cast<float>(sy + ny),
+                       static_cast<float>(ex + nx), static_cast<float>(ey + ny),
+                       static_cast<float>(ex - nx), static_cast<float>(ey - ny),
+                       static_cast<float>(sx - nx), static_cast<float>(sy - ny)};
+  Begin(0);
+  Quad(xy, kNoTexture, rgba);
+}
+
+void GlRenderer::AddImage(const DrawCommand& c, const float* rgba) {
+  if (!c.image || c.frame < 0 || c.frame >= static_cast<int>(c.image->frames.size())) return;
+  const Image& img = *c.image;
+  const unsigned tex = TextureFor(img);
+  if (!tex) return;
+  const auto* t = static_cast<const GpuTexture*>(img.gpu.get());
+  const float u0 = static_cast<float>(img.FrameX(c.frame)) / t->width;
+  const float v0 = static_cast<float>(img.FrameY(c.frame)) / t->height;
+  const float u1 = static_cast<float>(img.FrameX(c.frame) + img.Width()) / t->width;
+  const float v1 = static_cast<float>(img.FrameY(c.frame) + img.Height()) / t->height;
+  const float xy[8] = {c.x, c.y, c.x + c.w, c.y, c.x + c.w, c.y + c.h, c.x, c.y + c.h};
+  const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+  Begin(tex);
+  Quad(xy, uv, rgba);
+}
+
+// ---- the frame -------------------------------------------------------------------------------------
+
+void GlRenderer::Draw(const DrawList& frame, int width, int height) {
+  vertices_.clear();
+  batches_.clear();
+  for (const DrawCommand& c : frame) {
+    const float rgba[4] = {c.state.r / 255.0f, c.state.g / 255.0f, c.state.b / 255.0f, c.state.alpha};
+    switch (c.kind) {
+      case DrawKind::Clear:  // everything before it is wiped anyway
+        vertices_.clear();
+        batches_.clear();
+        break;
+      case DrawKind::Rect: AddRect(c, rgba); break;
+      case DrawKind::Oval: AddOval(c, rgba); break;
+      case DrawKind::Line: AddLine(c, rgba); break;
+      case DrawKind::Image: AddImage(c, rgba); break;
+    }
+  }
+
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  last_draw_calls = 0;
+  last_vertices = static_cast<int>(vertices_.size());
+  if (vertices_.empty() || width <= 0 || height <= 0) return;
+
+  glUseProgram(program_);
+  glUniform2f(u_view_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(u_tex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  for (const Batch& b : batches_) {
+    if (b.count == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++last_draw_calls;
+  }
+}
+
+}  // namespace orbivane

@@ -1,1 +1,175 @@
-// placeholder
+// The real window: SDL2 for the window, the events, the clock and the message box; the drawing
+// goes to GlRenderer on an OpenGL 3.3 core context, presented without vertical sync.
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gl_renderer.h"
+
+namespace orbivane {
+
+namespace {
+
+// Windows virtual-key codes of the generic modifiers and of their left/right keys.
+struct ModifierPair {
+  int generic, left, right;
+};
+constexpr ModifierPair kModifiers[] = {{16, 160, 161}, {17, 162, 163}, {18, 164, 165}};
+
+// Mouse buttons as the polled queries number them: 1 left, 2 right, 3 middle.
+int ButtonFromSdl(uint8_t b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+  }
+}
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override { Shutdown(); }
+
+  std::vector<GraphicsMode> DesktopModes() override {
+    std::vector<GraphicsMode> modes;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+      modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate});
+    }
+    return modes;
+  }
+
+  bool OpenWindow(int width, int height, const String& title) override {
+    if (window_) return false;  // one window per process
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window_) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    std::string why;
+    if (!context_ || !renderer_.Init(&why)) {
+      Shutdown();
+      return false;
+    }
+    SDL_GL_SetSwapInterval(0);
+    width_ = width;
+    height_ = height;
+    return true;
+  }
+
+  void SetTitle(const String& title) override {
+    if (window_) SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+  }
+
+  void Present(const DrawList& frame) override {
+    if (!window_) return;
+    renderer_.Draw(frame, width_, height_);
+    SDL_GL_SwapWindow(window_);
+  }
+
+  void PumpEvents(InputState& in) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e, in);
+    for (const ModifierPair& m : kModifiers) in.keys[m.generic] = in.keys[m.left] | in.keys[m.right];
+  }
+
+  int32_t ClockMillis() override { return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64())); }
+
+  void SleepMillis(int32_t ms) override {
+    if (ms > 0) SDL_Delay(static_cast<uint32_t>(ms));
+  }
+
+  void Notify(const String& title, const String& text, int serious) override {
+    const uint32_t icon = serious ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(icon, ToUtf8(title).c_str(), ToUtf8(text).c_str(), window_);
+  }
+
+  [[noreturn]] void EndProgram() override {
+    Shutdown();
+    std::exit(0);
+  }
+
+ private:
+  void Handle(const SDL_Event& e, InputState& in) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const int vk = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+        if (vk >= 1 && vk <= 255) in.keys[vk] = e.type == SDL_KEYDOWN;
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (char16_t c : FromUtf8(e.text.text)) in.Type(c);
+        break;
+      case SDL_MOUSEMOTION:
+        in.mousex = e.motion.x;
+        in.mousey = e.motion.y;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        in.mousex = e.button.x;
+        in.mousey = e.button.y;
+        if (int b = ButtonFromSdl(e.button.button)) in.buttons[b] = e.type == SDL_MOUSEBUTTONDOWN;
+        break;
+      case SDL_MOUSEWHEEL: {
+        // SDL counts positive away from the user unless the system flips the wheel.
+        const int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        in.mousez = static_cast<int32_t>(static_cast<uint32_t>(in.mousez) + static_cast<uint32_t>(notches));
+        break;
+      }
+      case SDL_QUIT:
+        in.close_requested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.close_requested = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          in.FocusChanged();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Idempotent: EndProgram runs it, and so may the destructor afterwards.
+  void Shutdown() {
+    if (context_) {
+      renderer_.Release();
+      SDL_GL_DeleteContext(context_);
+      context_ = nullptr;
+    }
+    if (window_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (!quit_) {
+      quit_ = true;
+      SDL_Quit();
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  GlRenderer renderer_;
+  int width_ = 0, height_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>();
+}
+
+}  // namespace orbivane

@@ -1,0 +1,60 @@
+// gl_renderer: turns a frame's drawing list into OpenGL 3.3 core calls, for the SDL backend only.
+// One vertex buffer per frame; a new draw call only where the texture changes (shapes need none,
+// so a run of shapes and images of one Image is one call). Needs a current GL context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace orbivane {
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shader and makes the buffers; false with a one-line reason when it cannot.
+  bool Init(std::string* error);
+  // Draws the frame onto a cleared back buffer of width x height window pixels (origin top left).
+  void Draw(const DrawList& frame, int width, int height);
+  // Forgets the context (call before it is destroyed): textures still held by images are then
+  // released without GL calls.
+  void Release();
+
+  // Statistics of the last frame, for tests and benchmarks.
+  int last_draw_calls = 0;
+  int last_vertices = 0;
+
+ private:
+  struct Vertex {
+    float x, y, u, v;  // u < 0: no texture
+    float r, g, b, a;
+  };
+  struct Batch {
+    unsigned texture;
+    int first, count;
+  };
+
+  unsigned TextureFor(const Image& image);
+  void Begin(unsigned texture);
+  void Push(float x, float y, float u, float v, const float* rgba);
+  void Quad(const float* xy, const float* uv, const float* rgba);  // xy, uv: 4 corners in order
+  void AddRect(const DrawCommand& c, const float* rgba);
+  void AddOval(const DrawCommand& c, const float* rgba);
+  void AddLine(const DrawCommand& c, const float* rgba);
+  void AddImage(const DrawCommand& c, const float* rgba);
+
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  int u_view_ = -1, u_tex_ = -1;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  // Shared with every texture's deleter: false once the context is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(false);
+};
+
+}  // namespace orbivane
