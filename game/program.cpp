@@ -1,0 +1,145 @@
+// Start-up, the game loop and the frame loop with its heads-up display.
+#include "game/program.h"
+
+#include <memory>
+#include <utility>
+
+#include "font/font.h"
+#include "input/modifiers.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+
+namespace orbivane {
+
+namespace {
+// a - b on the 32-bit clock, wrapping like the clock does.
+int32_t Since(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+}  // namespace
+
+ProgramState& program() {
+  static ProgramState state;
+  return state;
+}
+
+void ResetProgram() { program() = ProgramState{}; }
+
+// ---- start-up ----------------------------------------------------------------------------------
+bool StartUp(std::string* why) {
+  RegisterEmbeddedFont();
+  loadfont(u"incbin::vemofont.ift");
+  SetWindowTitle(u"Orbivane");
+  std::vector<GraphicsMode> modes = DesktopModes();
+  if (modes.empty()) {
+    if (why) *why = "the display reports no display modes";
+    return false;
+  }
+  const GraphicsMode& m = modes.back();
+  const int w = m.width - 192, h = m.height - 128;
+  if (!OpenGraphics(w, h, 0, 60, 0)) {
+    if (why) *why = "cannot open a " + std::to_string(w) + " x " + std::to_string(h) + " window";
+    return false;
+  }
+  return true;
+}
+
+// ---- seeds -------------------------------------------------------------------------------------
+int32_t seedfromtext(String& text) {
+  if (text.empty()) {
+    // NOTE: widened first, so the clock's most negative value has an absolute value too.
+    int64_t now = ClockMillis();
+    int32_t seed = static_cast<int32_t>((now < 0 ? -now : now) % 100000);
+    text = IntToString(seed);
+    return seed;
+  }
+  String digits;
+  for (char16_t c : text) {
+    if (c >= u'0' && c <= u'9') {
+      digits += c;
+    } else {
+      digits += IntToString(c);
+    }
+  }
+  return ParseInt(digits);
+}
+
+String elapsedtext(int32_t ms) {
+  return IntToString(ms / 1000) + u":" + padleft(IntToString((ms / 10) % 100), u"0", 2);
+}
+
+// ---- one game ----------------------------------------------------------------------------------
+game::game(Ref<map> g) : galaxy(std::move(g)) {
+  view = std::make_shared<camera>();
+  view->target = galaxy;
+  you = std::make_shared<player>();
+  bool taken[3] = {false, false, false};
+  for (auto& w : galaxy->worlds) {
+    if (w->color < 0 || w->color > 2 || taken[w->color]) continue;
+    taken[w->color] = true;
+    w->owner = you;
+  }
+  starttime = ClockMillis();
+}
+
+int32_t game::frame() {
+  Cls();
+  const int32_t framestart = ClockMillis();
+  if (galaxy->allownedby(you)) won = true;
+  if (!won) elapsed = Since(framestart, starttime);
+  // NOTE: the first tick runs in the first frame whatever the clock reads; comparing with a last
+  // tick of 0 would hold it back for as long as the clock is below 500 or negative.
+  if (!won && (!ticked || Since(framestart, lasttick) >= 500)) {
+    galaxy->updategame(you);
+    lasttick = ClockMillis();
+    ticked = true;
+  }
+  mouseupdate();
+  view->update(you);
+  drawhud();
+  Flip(-1);
+  const int32_t d = Since(ClockMillis(), framestart);
+  if (d < 30) SleepMillis(30 - d);
+  if (KeyDown(27)) return 1;
+  if (CloseRequested()) EndProgram();
+  return 0;
+}
+
+void game::drawhud() const {
+  const int h = GraphicsHeight();
+  SetColor(0, 10, 60);
+  DrawRect(0, 0, 180, 92);
+  DrawRect(0, static_cast<float>(h - 20), 180, 20);
+  SetColor(255, 255, 255);
+  drawtext(u"Resources:", 8, 4);
+  drawtext(u"Elapsed: " + elapsedtext(elapsed) + u" s", 8, 66);
+  drawtext(u"Seed: " + program().seedtext, 8, static_cast<float>(h - 19));
+  static const char16_t* const kNames[3] = {u"R", u"G", u"B"};
+  for (int i = 0; i < 3; ++i) {
+    SetColor(worldcolors[i].r, worldcolors[i].g, worldcolors[i].b);
+    drawtext(String(kNames[i]) + u": " + IntToString(you->resource[i]), 8,
+             static_cast<float>((i + 1) * 16 + 2));
+  }
+}
+
+// ---- the game loop -----------------------------------------------------------------------------
+Ref<game> NewGame() {
+  ProgramState& st = program();
+  st.seedtext = LowerCase(askseed(st.seedtext));
+  st.seedvalue = seedfromtext(st.seedtext);
+  SeedRandom(st.seedvalue);
+  auto galaxy = std::make_shared<map>();
+  galaxy->generate(36, 1200.0, 240.0, 2048);
+  return std::make_shared<game>(galaxy);
+}
+
+void RunGames() {
+  for (;;) {
+    Ref<game> g = NewGame();
+    while (!g->frame()) {
+    }
+  }
+}
+
+}  // namespace orbivane

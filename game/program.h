@@ -1,0 +1,76 @@
+// program: the game itself. Start-up (embedded font, window), then games forever: the seed prompt,
+// a galaxy from the seed, and the frame loop (rules, mouse, camera, heads-up display, pacing) until
+// Escape is held. A close request ends the program from any screen.
+// Not here: the window backend (main.cpp installs it), the galaxy and the view (galaxy.h, camera.h).
+//
+//   SetBackend(MakeSdlBackend(&why));
+//   std::string why;
+//   if (!StartUp(&why)) ...           // no display mode or no window: why says so
+//   RunGames();                       // never returns; EndProgram on a close request
+//
+// Tests drive the same code on the headless backend: a game is a value they can step frame by frame
+// (game::frame), and EndProgram there throws ProgramEnded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/camera.h"
+#include "game/galaxy.h"
+#include "platform/strings.h"
+
+namespace orbivane {
+
+// ---- process-wide state --------------------------------------------------------------------------
+struct ProgramState {
+  String seedtext;          // shown after "Seed: ", pre-fills the next prompt; lower case
+  int32_t seedvalue = 0;    // what seeded the generator for the current game
+};
+ProgramState& program();
+void ResetProgram();
+
+// ---- start-up ----------------------------------------------------------------------------------
+// Registers and loads the embedded font, titles and opens the window at the last display mode less
+// 192 x 128. False, with a one-line reason, when there is no display mode or no window.
+bool StartUp(std::string* why);
+
+// ---- seeds -------------------------------------------------------------------------------------
+// The seed for a (lower-cased) seed text: digits stay, every other code unit adds its decimal code,
+// and the digit string is read with 32-bit wrap-around. A blank text takes |clock| mod 100000 and is
+// replaced by that number's text.
+int32_t seedfromtext(String& text);
+// The seed prompt: runs its own frame loop until Enter is held and returns the typed text.
+String askseed(const String& text);
+
+// ---- one game ----------------------------------------------------------------------------------
+class game {
+ public:
+  Ref<map> galaxy;
+  Ref<camera> view;
+  Ref<player> you;
+  int32_t starttime = 0;  // clock when the game began
+  int32_t lasttick = 0;   // clock after the last tick
+  int32_t elapsed = 0;    // ms shown on the display; frozen once won
+  bool won = false;
+  bool ticked = false;    // a tick has run in this game
+
+  // A game on a given galaxy: a camera on it, a new player owning the nearest world of each
+  // colour, the clock started now.
+  explicit game(Ref<map> g);
+
+  // One pass of the frame loop: 1 when Escape was held (the game is over), else 0. Ends the program
+  // on a close request.
+  int32_t frame();
+  // Draws the two panels, the resources, the elapsed time and the seed text.
+  void drawhud() const;
+};
+
+// Game loop steps before the frame loop: the prompt, the seed, a galaxy from it.
+Ref<game> NewGame();
+// Games forever: prompt, galaxy, frame loop until Escape. Leaves only through EndProgram.
+[[noreturn]] void RunGames();
+
+// "seconds:hundredths", hundredths with two digits: 83456 ms gives "83:45".
+String elapsedtext(int32_t ms);
+
+}  // namespace orbivane
