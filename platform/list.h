@@ -54,6 +54,8 @@ class ObjectList {
 
    private:
     friend class ObjectList;
+    template <class U, class C>
+    friend void SortList(ObjectList<U>& list, bool ascending, C cmp);
     explicit Link(T v) : value_(std::move(v)) {}
     T value_;
     Link* prev_ = nullptr;
