@@ -1,0 +1,210 @@
+// orbivane-font: inspects, exports, renders and builds font files from the command line.
+//
+//   orbivane-font info FONTFILE
+//   orbivane-font export FONTFILE OUT
+//   orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]
+//   orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N] [--base N]
+//                       [--top N] [--name TEXT] [--author TEXT]
+//
+// Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
+// error. Every failure prints one line on standard error.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "colour/blend.h"
+#include "font/font.h"
+#include "tools/bdf.h"
+
+namespace orbivane {
+namespace {
+
+struct Failure {
+  int status;
+  std::string message;
+};
+
+[[noreturn]] void Usage(const std::string& why) { throw Failure{2, why}; }
+[[noreturn]] void Fail(const std::string& why) { throw Failure{1, why}; }
+
+const char* kUsage =
+    "usage: orbivane-font info FONTFILE\n"
+    "       orbivane-font export FONTFILE OUT\n"
+    "       orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]\n"
+    "       orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N]\n"
+    "                           [--base N] [--top N] [--name TEXT] [--author TEXT]\n";
+
+// The words before the first option, and the options as name -> value.
+struct Args {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+};
+
+Args Split(int argc, char** argv, const std::vector<std::string>& known) {
+  Args a;
+  for (int i = 2; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s.size() > 2 && s.rfind("--", 0) == 0) {
+      if (std::find(known.begin(), known.end(), s) == known.end()) Usage("unknown option " + s);
+      if (i + 1 >= argc) Usage("option " + s + " needs a value");
+      a.options[s] = argv[++i];
+    } else {
+      a.words.push_back(s);
+    }
+  }
+  return a;
+}
+
+int ToInt(const std::string& option, const std::string& text) {
+  try {
+    std::size_t used = 0;
+    long v = std::stol(text, &used, 10);
+    if (used == text.size() && v >= INT32_MIN && v <= INT32_MAX) return int(v);
+  } catch (const std::exception&) {
+  }
+  Usage(option + " wants a whole number, not \"" + text + "\"");
+}
+
+Ref<Font> LoadFontFile(const std::string& path) {
+  Ref<Stream> s = ReadStream(FromUtf8(path));
+  if (!s) Fail("cannot open " + path);
+  Ref<Font> f;
+  try {
+    f = Font::Read(*s);
+  } catch (const StreamError&) {
+    f = nullptr;  // the file ends early
+  }
+  CloseStream(s);
+  if (!f) Fail(path + " is not a font file");
+  return f;
+}
+
+std::string Text(const String& s) { return ToUtf8(s); }
+
+void Info(const Args& a) {
+  if (a.words.size() != 1) Usage("info takes one font file");
+  Ref<Font> f = LoadFontFile(a.words[0]);
+  int lo = INT32_MAX, hi = INT32_MIN;
+  for (int c = 0; c < 256; ++c) lo = std::min(lo, f->CharWidth(c)), hi = std::max(hi, f->CharWidth(c));
+  std::cout << "name:      " << Text(f->name) << "\n"
+            << "author:    " << Text(f->author) << "\n"
+            << "cell:      " << f->maxw << " x " << f->charh << "\n"
+            << "spacing:   " << f->hspacing << " horizontal, " << f->vspacing << " vertical\n"
+            << "line:      " << f->height() << "\n"
+            << "base, top: " << f->base << ", " << f->top << "\n"
+            << "widths:    " << lo << " to " << hi << " (" << f->charw.size() << " entries)\n";
+}
+
+void Export(const Args& a) {
+  if (a.words.size() != 2) Usage("export takes a font file and an output path");
+  Ref<Font> f = LoadFontFile(a.words[0]);
+  if (f->Export(FromUtf8(a.words[1])) != 0) Fail("cannot write the metrics file for " + a.words[1]);
+}
+
+uint32_t ParseColour(const std::string& text) {
+  bool hex = text.size() == 8 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!hex) Usage("--color wants eight hex digits AARRGGBB, not \"" + text + "\"");
+  return uint32_t(std::stoul(text, nullptr, 16));
+}
+
+void Render(const Args& a) {
+  if (a.words.size() != 3) Usage("render takes a font file, a text and an output PNG");
+  Ref<Font> f = LoadFontFile(a.words[0]);
+  String text = FromUtf8(a.words[1]);
+  blendfunc mode = blendnormal;
+  if (auto m = a.options.find("--mode"); m != a.options.end()) {
+    mode = FindBlendMode(m->second);
+    if (!mode) Usage("unknown blend mode " + m->second);
+  }
+  if (auto c = a.options.find("--color"); c != a.options.end()) f->setpixcolor(int32_t(ParseColour(c->second)));
+  std::optional<Vector> box;
+  if (auto w = a.options.find("--width"); w != a.options.end()) {
+    int width = ToInt("--width", w->second);
+    if (width <= 0) Usage("--width must be positive");
+    box = Vector::Create(width, 0, 0);
+  }
+  Vector extent = f->Draw(text, 0, 0, Font::LALIGN, box, 0, 1);
+  int pw = std::max(1, box ? box->x : extent.x), ph = std::max(1, extent.y);
+  Ref<Pixmap> out = CreatePixmap(pw, ph, PixelFormat::RGBA8888, 4);
+  if (out->Width() != pw || out->Height() != ph) Fail("the text is too large to render");
+  initblend();
+  setblendmode(mode, 15);
+  f->Draw(text, 0, 0, Font::LALIGN, box, 1, 1, out);
+  if (!SavePixmapPNG(out, FromUtf8(a.words[2]), 9)) Fail("cannot write " + a.words[2]);
+}
+
+void Build(const Args& a) {
+  if (a.words.size() != 2) Usage("build takes a BDF source and an output font file");
+  std::ifstream in(a.words[0], std::ios::binary);
+  if (!in) Fail("cannot open " + a.words[0]);
+  std::stringstream text;
+  text << in.rdbuf();
+  BdfOptions o;
+  for (const auto& [key, value] : a.options) {
+    if (key == "--cell") {
+      std::size_t x = value.find('x');
+      if (x == std::string::npos) Usage("--cell wants WxH, e.g. 12x18");
+      o.cellw = ToInt(key, value.substr(0, x));
+      o.cellh = ToInt(key, value.substr(x + 1));
+    } else if (key == "--hspacing") {
+      o.hspacing = ToInt(key, value);
+    } else if (key == "--vspacing") {
+      o.vspacing = ToInt(key, value);
+    } else if (key == "--base") {
+      o.base = ToInt(key, value);
+    } else if (key == "--top") {
+      o.top = ToInt(key, value);
+    } else if (key == "--name") {
+      o.name = FromUtf8(value);
+    } else if (key == "--author") {
+      o.author = FromUtf8(value);
+    }
+  }
+  Ref<Font> f;
+  try {
+    f = FontFromBdf(text.str(), o);
+  } catch (const BdfError& e) {
+    Fail(a.words[0] + ": " + e.what());
+  }
+  Ref<Stream> out = WriteStream(FromUtf8(a.words[1]));
+  if (!out) Fail("cannot create " + a.words[1]);
+  try {
+    f->Write(*out);
+    out->Flush();
+  } catch (const StreamError&) {
+    CloseStream(out);
+    Fail("cannot write " + a.words[1]);
+  }
+  CloseStream(out);
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 2) Usage("no command");
+  std::string cmd = argv[1];
+  if (cmd == "info") Info(Split(argc, argv, {}));
+  else if (cmd == "export") Export(Split(argc, argv, {}));
+  else if (cmd == "render") Render(Split(argc, argv, {"--mode", "--color", "--width"}));
+  else if (cmd == "build")
+    Build(Split(argc, argv, {"--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author"}));
+  else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
+  else Usage("unknown command " + cmd);
+  return 0;
+}
+
+}  // namespace
+}  // namespace orbivane
+
+int main(int argc, char** argv) {
+  try {
+    return orbivane::Run(argc, argv);
+  } catch (const orbivane::Failure& f) {
+    std::cerr << "orbivane-font: " << f.message << "\n";
+    if (f.status == 2) std::cerr << orbivane::kUsage;
+    return f.status;
+  }
+}
