@@ -1,0 +1,220 @@
+// Compositing: blendargb and what is built on it (one pixmap pixel, a row of packed pixels, a
+// whole pixmap), and the module state. The default mode with every flag set has a kernel that
+// mixes four pixels at a time; it gives exactly the values of blendargb.
+#include "colour/blend.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "colour/colour.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orbivane {
+
+namespace {
+
+BlendModule g_blend;
+bool g_blendinitialised = false;
+
+constexpr int kColourFlags = BLENDR | BLENDG | BLENDB;
+
+uint32_t Clamp8(int v) { return v < 0 ? 0u : v > 255 ? 255u : static_cast<uint32_t>(v); }
+
+// The source alpha scaled by the strength, 0..255. A negative strength counts as 0.
+uint32_t EffectiveAlpha(uint32_t a, int strength) {
+  if (strength == 255) return a;
+  if (strength <= 0) return 0;
+  int64_t scaled = static_cast<int64_t>(strength) * a / 255;
+  return scaled > 255 ? 255u : static_cast<uint32_t>(scaled);
+}
+
+// ---- the default-mode kernel ------------------------------------------------------------------
+// Pixels of four bytes, alpha in byte 3, the three colour bytes in either order (each is mixed on
+// its own). strength is 1..255.
+
+void NormalPixelBytes(const uint8_t* s, uint8_t* d, uint32_t strength) {
+  uint32_t a = s[3];
+  if (strength != 255) a = strength * a / 255;
+  uint32_t inv = 255 - a;
+  for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((s[c] * a + d[c] * inv) / 255);
+  d[3] = static_cast<uint8_t>(255 - inv * (255u - d[3]) / 255);
+}
+
+#if defined(__SSE2__)
+// x / 255 for 0 <= x <= 65025, exactly: (x + 1 + (x >> 8)) >> 8 never exceeds 16 bits there.
+__m128i Div255(__m128i x) {
+  __m128i t = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
+  return _mm_srli_epi16(t, 8);
+}
+
+// Two pixels as eight 16-bit lanes.
+__m128i NormalTwoPixels(__m128i s, __m128i d, __m128i strength, bool scaled) {
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  if (scaled) a = Div255(_mm_mullo_epi16(a, strength));
+  __m128i inv = _mm_sub_epi16(k255, a);
+  __m128i colour = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv)));
+  __m128i alpha = _mm_sub_epi16(k255, Div255(_mm_mullo_epi16(inv, _mm_sub_epi16(k255, d))));
+  return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
+}
+#endif
+
+void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k = _mm_set1_epi16(static_cast<short>(strength));
+  const bool scaled = strength != 255;
+  for (; i + 4 <= count; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
+    __m128i lo = NormalTwoPixels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k, scaled);
+    __m128i hi = NormalTwoPixels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k, scaled);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < count; ++i) NormalPixelBytes(src + i * 4, dst + i * 4, strength);
+}
+
+// True when a row can go through the kernel: the default mode, all four flags, strength 1..255.
+bool UsesNormalKernel(int strength, int flags) {
+  blendfunc mode = g_blend.blendmode;
+  return (mode == nullptr || mode == blendnormal) && (flags & 15) == 15 && strength > 0 &&
+         strength <= 255;
+}
+
+// ---- pixmap rows as packed ARGB -------------------------------------------------------------
+bool IsFourByte(PixelFormat f) { return f == PixelFormat::BGRA8888 || f == PixelFormat::RGBA8888; }
+
+void LoadRow(const uint8_t* row, PixelFormat f, uint32_t* out, std::size_t count) {
+  const int red = f == PixelFormat::BGRA8888 ? 2 : 0, blue = 2 - red;
+  for (std::size_t i = 0; i < count; ++i, row += 4) {
+    out[i] = uint32_t{row[3]} << 24 | uint32_t{row[red]} << 16 | uint32_t{row[1]} << 8 | row[blue];
+  }
+}
+
+void StoreRow(const uint32_t* in, uint8_t* row, PixelFormat f, std::size_t count) {
+  const int red = f == PixelFormat::BGRA8888 ? 2 : 0, blue = 2 - red;
+  for (std::size_t i = 0; i < count; ++i, row += 4) {
+    row[3] = static_cast<uint8_t>(in[i] >> 24);
+    row[red] = static_cast<uint8_t>(in[i] >> 16);
+    row[1] = static_cast<uint8_t>(in[i] >> 8);
+    row[blue] = static_cast<uint8_t>(in[i]);
+  }
+}
+
+}  // namespace
+
+// ---- module state ----------------------------------------------------------------------------
+BlendModule& blendmodule() { return g_blend; }
+void ResetBlendModule() { g_blend = BlendModule{}; }
+
+void initblend() {
+  if (g_blendinitialised) return;
+  g_blendinitialised = true;
+  initcolor();
+}
+
+void setblendmode(blendfunc mode, int flags) {
+  g_blend.blendmode = mode ? mode : blendnormal;
+  g_blend.blendflags = flags;
+}
+
+// ---- compositing -----------------------------------------------------------------------------
+uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flags) {
+  if (flags == -1) flags = g_blend.blendflags;
+  if (strength == 0) return destination;
+  uint32_t a = EffectiveAlpha(source >> 24, strength);
+  if (a == 0 || flags == 0) return destination;
+
+  uint32_t da = destination >> 24;
+  uint32_t alpha = (flags & BLENDA) ? 255 - (255 - a) * (255 - da) / 255 : da;
+  uint32_t dr = (destination >> 16) & 255, dg = (destination >> 8) & 255, db = destination & 255;
+  uint32_t red = dr, green = dg, blue = db;
+  if (flags & kColourFlags) {
+    blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
+    int r = 0, g = 0, b = 0;
+    mode(static_cast<int>((source >> 16) & 255), static_cast<int>((source >> 8) & 255),
+         static_cast<int>(source & 255), static_cast<int>(dr), static_cast<int>(dg),
+         static_cast<int>(db), r, g, b);
+    // NOTE: clamped so that a mode delivering out-of-range channels cannot spill into the
+    // neighbouring channels of the packed result.
+    if (flags & BLENDR) red = (Clamp8(r) * a + dr * (255 - a)) / 255;
+    if (flags & BLENDG) green = (Clamp8(g) * a + dg * (255 - a)) / 255;
+    if (flags & BLENDB) blue = (Clamp8(b) * a + db * (255 - a)) / 255;
+  }
+  return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
+void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength) {
+  assert(pixmap && "blendpixel needs a pixmap");
+  if (!pixmap) return;
+  pixmap->WritePixel(x, y, blendargb(color, pixmap->ReadPixel(x, y), strength, -1));
+}
+
+void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t count, int strength,
+                  int flags) {
+  if (flags == -1) flags = g_blend.blendflags;
+  if (strength == 0 || flags == 0) return;
+  if constexpr (std::endian::native == std::endian::little) {
+    // In memory a packed ARGB value is the bytes B, G, R, A: alpha in byte 3.
+    if (UsesNormalKernel(strength, flags)) {
+      NormalRowBytes(reinterpret_cast<const uint8_t*>(source), reinterpret_cast<uint8_t*>(destination),
+                     count, static_cast<uint32_t>(strength));
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    destination[i] = blendargb(source[i], destination[i], strength, flags);
+  }
+}
+
+void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>& source,
+                 int strength) {
+  if (!destination || !source || strength == 0) return;
+  // Reading a pixmap while writing it would mix already blended pixels back in.
+  Ref<Pixmap> src = source == destination ? ConvertPixmap(source, source->Format()) : source;
+
+  int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+  int64_t x1 = std::min<int64_t>(destination->Width(), int64_t{x} + src->Width());
+  int64_t y1 = std::min<int64_t>(destination->Height(), int64_t{y} + src->Height());
+  if (x1 <= x0 || y1 <= y0) return;
+  const auto count = static_cast<std::size_t>(x1 - x0);
+  const int sx = static_cast<int>(x0 - x);
+
+  const PixelFormat df = destination->Format(), sf = src->Format();
+  if (!IsFourByte(df) || !IsFourByte(sf)) {
+    for (int64_t py = y0; py < y1; ++py) {
+      for (int64_t px = x0; px < x1; ++px) {
+        uint32_t c = src->ReadPixel(static_cast<int>(px - x), static_cast<int>(py - y));
+        blendpixel(destination, static_cast<int>(px), static_cast<int>(py), c, strength);
+      }
+    }
+    return;
+  }
+  const int flags = g_blend.blendflags;
+  const bool direct = df == sf && UsesNormalKernel(strength, flags);
+  std::vector<uint32_t> srow(direct ? 0 : count), drow(direct ? 0 : count);
+  for (int64_t py = y0; py < y1; ++py) {
+    const uint8_t* s = src->Row(static_cast<int>(py - y)) + static_cast<std::size_t>(sx) * 4;
+    uint8_t* d = destination->Row(static_cast<int>(py)) + static_cast<std::size_t>(x0) * 4;
+    if (direct) {
+      NormalRowBytes(s, d, count, static_cast<uint32_t>(strength));
+      continue;
+    }
+    LoadRow(s, sf, srow.data(), count);
+    LoadRow(d, df, drow.data(), count);
+    blendargbrow(srow.data(), drow.data(), count, strength, -1);
+    StoreRow(drow.data(), d, df, count);
+  }
+}
+
+}  // namespace orbivane
