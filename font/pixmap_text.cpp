@@ -1,1 +1,120 @@
-// placeholder
+// Text into pixmaps (one glyph cell at a time, through the compositing of colour/blend.h), the
+// colour override, font export (PNG glyph sheet plus the "SFNT" metrics file) and the comparisons
+// for sorting font lists.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "colour/blend.h"
+#include "font/font.h"
+
+namespace orbivane {
+namespace {
+
+// trunc toward zero, saturating at the int32 range; NaN gives 0.
+int32_t TruncSat(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return int32_t(v);
+}
+
+// trunc((charh + vspacing) * (S / 255 + hspacing)), every intermediate a 32-bit float.
+int32_t FontSize(const Font& f) {
+  int64_t sum = 0;
+  for (int c = 0; c < 256; ++c) sum += f.CharWidth(c);
+  float s = float(sum);
+  float q = s / 255.0f;
+  float t = q + float(f.hspacing);
+  float h = float(int64_t(f.charh) + f.vspacing);
+  float size = h * t;
+  return TruncSat(size);
+}
+
+int Sign(int64_t d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
+
+int CompareText(const String& a, const String& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+// ---- rendering into a pixmap ---------------------------------------------------------------
+
+// The cell's top-left corner at (x, y). A column left of the pixmap is skipped and one at or
+// past its right edge ends the glyph; within a column a row above is skipped and one at or past
+// the bottom ends the column. Positions are formed in 64 bits, so no pen position wraps.
+void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap) {
+  if (!pixmap) return;
+  Ref<Pixmap> glyph = ImagePixmap(f.image, int(uint32_t(code) & 255u));
+  if (!glyph) return;
+  const int64_t pw = pixmap->Width(), ph = pixmap->Height();
+  // NOTE: maxw and charh may exceed the frame (a font assembled by hand); past the frame the
+  // cell is transparent, which would leave the target unchanged anyway.
+  const int cols = std::min(f.maxw, glyph->Width());
+  const int rows = std::min(f.charh, glyph->Height());
+  for (int gx = 0; gx < cols; ++gx) {
+    int64_t tx = int64_t(x) + gx;
+    if (tx < 0) continue;
+    if (tx >= pw) break;
+    for (int gy = 0; gy < rows; ++gy) {
+      int64_t ty = int64_t(y) + gy;
+      if (ty < 0) continue;
+      if (ty >= ph) break;
+      uint32_t src = glyph->ReadPixel(gx, gy);
+      if (f.usepixrgb == 1) src = Font::getpixel(src, uint32_t(f.pixrgb));
+      blendpixel(pixmap, int(tx), int(ty), src, 255);
+    }
+  }
+}
+
+int32_t Font::setpixcolor(int32_t argb) {
+  pixrgb = argb;
+  usepixrgb = 1;
+  return 0;
+}
+
+int32_t Font::clearpixcolor() {
+  usepixrgb = 0;
+  return 0;
+}
+
+uint32_t Font::getpixel(uint32_t p, uint32_t q) {
+  uint32_t alpha = std::min(p >> 24, q >> 24);
+  return alpha << 24 | (q & 0xFFFFFFu);
+}
+
+// ---- export --------------------------------------------------------------------------------
+
+int32_t Font::Export(const String& path) const {
+  String stem = StripExtension(path);
+  SavePixmapPNG(constructpixmap(), stem + u".png", 5);  // a failed sheet does not stop the export
+  Ref<Stream> s = WriteStream(stem + u".dat");
+  if (!s) return -1;
+  s->WriteString(u"SFNT");
+  s->WriteInt(1);
+  writeinvertedstring(*s, name);
+  writeinvertedstring(*s, author);
+  s->WriteInt(maxw);
+  s->WriteInt(charh);
+  s->WriteInt(hspacing);
+  s->WriteInt(vspacing);
+  s->WriteInt(top);
+  s->WriteInt(base);
+  s->WriteInt(0);
+  for (int c = 0; c < 256; ++c) s->WriteInt(CharWidth(c));
+  CloseStream(s);
+  return 0;
+}
+
+// ---- comparisons ---------------------------------------------------------------------------
+
+int Font::comparesize(const Font& a, const Font& b) {
+  return Sign(int64_t(FontSize(a)) - FontSize(b));
+}
+
+int Font::comparename(const Font& a, const Font& b) { return CompareText(a.name, b.name); }
+
+int Font::compareauthor(const Font& a, const Font& b) { return CompareText(a.author, b.author); }
+
+}  // namespace orbivane
