@@ -1,1 +1,150 @@
-// placeholder
+// Measuring and drawing text with a font: height, linelength, line, Size and Draw.
+// Codes above 255 are measured and drawn as their low 8 bits (Font::CharWidth, frame c & 255).
+// Scaled positions are computed in 32-bit floats and truncated toward zero (saturating).
+#include <algorithm>
+
+#include "font/font.h"
+#include "font/layout.h"
+#include "font/wrap.h"
+#include "platform/graphics.h"
+
+namespace orbivane {
+namespace {
+
+// Look-back of the wrapping that Draw and Size use.
+constexpr int32_t kDrawLookback = 15;
+constexpr int32_t kSizeLookback = -1;  // the default, 9
+
+bool IsSeparator(char16_t c) { return c == 10 || c == 255; }
+
+// Unwrapped width: the sum of the advances, the spacing after the last character included.
+int32_t RunWidth(const Font& f, std::u16string_view text) {
+  int32_t w = 0;
+  for (char16_t c : text) w = WrapAdd(w, WrapAdd(f.CharWidth(c), f.hspacing));
+  return w;
+}
+
+// x snapped toward zero to a multiple of step (0 = no snapping); wraps instead of overflowing.
+int32_t Snap(int32_t v, int32_t step) {
+  if (step == 0) return v;
+  return static_cast<int32_t>(static_cast<uint32_t>((int64_t(v) / step) * step));
+}
+
+// One line of Draw: its characters and its width.
+struct LaidLine {
+  std::u16string_view text;
+  int32_t width;
+};
+
+}  // namespace
+
+std::array<int32_t, 256> AdvanceTable(const Font& f) {
+  std::array<int32_t, 256> t;
+  for (int32_t c = 0; c < 256; ++c) t[c] = WrapAdd(f.CharWidth(c), f.hspacing);
+  return t;
+}
+
+int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, int32_t unscaled,
+                     const Ref<Pixmap>& pixmap) {
+  x = Snap(x, f.stagger);
+  y = Snap(y, f.stagger);
+  float sx = 1, sy = 1;
+  if (unscaled == 0) GetScale(sx, sy);
+  int32_t pen = 0;
+  for (char16_t c : text) {
+    const int32_t gx = WrapAdd(x, pen);
+    if (pixmap)
+      RenderGlyphToPixmap(f, c, gx, y, pixmap);
+    else
+      DrawImage(f.image, float(gx), float(y), c & 255);
+    pen = TruncSat(float(pen) + float(WrapAdd(f.hspacing, f.CharWidth(c))) * sx);
+  }
+  return TruncSat(float(pen) - float(f.hspacing) * sx);
+}
+
+int32_t Font::height() const { return WrapAdd(charh, vspacing); }
+
+int32_t Font::linelength(const String& text) const {
+  const int32_t sum = RunWidth(*this, text);
+  return sum != 0 ? WrapSub(sum, hspacing) : 0;
+}
+
+int32_t Font::line(const String& text, int32_t x, int32_t y, int32_t unscaled,
+                   const Ref<Pixmap>& pixmap) {
+  return DrawGlyphRun(*this, text, x, y, unscaled, pixmap);
+}
+
+Vector Font::Size(const String& text, std::optional<Vector> box) const {
+  int32_t width = 0, lines = 0;
+  auto measure = [&](std::u16string_view l) {
+    const int32_t sum = RunWidth(*this, l);
+    width = std::max(width, sum != 0 ? WrapSub(sum, hspacing) : 0);
+    ++lines;
+  };
+  if (box && box->x != 0) {
+    WrapLines(text, box->x, AdvanceTable(*this), kSizeLookback, 1);
+    for (const linedata& l : wrappedlines()) measure(l.text);
+  } else {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (!IsSeparator(text[k])) continue;
+      measure(std::u16string_view(text).substr(from, k - from));
+      from = k + 1;
+    }
+    if (from < text.size()) measure(std::u16string_view(text).substr(from));
+  }
+  int32_t h = 0;
+  for (int32_t k = 0; k < lines; ++k) h = WrapAdd(h, height());
+  if (h != 0) h = WrapSub(h, vspacing);
+  return Vector::Create(width, h, static_cast<int32_t>(text.size()));
+}
+
+Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
+                  std::optional<Vector> box, int32_t draw, int32_t unscaled,
+                  const Ref<Pixmap>& pixmap) {
+  float sx = 1, sy = 1;
+  if (unscaled == 0) GetScale(sx, sy);
+  if (sx == 0 || sy == 0 || !image) return Vector{};
+  const int32_t boxw = box ? box->x : 0, boxh = box ? box->y : 0, boxz = box ? box->z : 0;
+
+  std::u16string_view t = text;
+  if (boxz < 0) t = {};
+  else if (boxz > 0) t = t.substr(0, std::min<std::size_t>(t.size(), std::size_t(boxz)));
+
+  // The lines, with their unscaled widths.
+  std::vector<LaidLine> lines;
+  if (boxw != 0) {
+    if (Ref<Font> self = weak_from_this().lock()) fontmodule().measurefont = self;
+    WrapLines(t, TruncSat(float(boxw) / sx), AdvanceTable(*this), kDrawLookback, 1);
+    lines.reserve(wrappedlines().size());
+    for (const linedata& l : wrappedlines()) lines.push_back({l.text, l.width});
+  } else {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k <= t.size(); ++k) {
+      if (k < t.size() && !IsSeparator(t[k])) continue;
+      lines.push_back({t.substr(from, k - from), RunWidth(*this, t.substr(from, k - from))});
+      from = k + 1;
+    }
+  }
+
+  Vector result;
+  int32_t lineY = 0;
+  for (LaidLine& l : lines) {
+    l.width = TruncSat(float(l.width) * sx);
+    const float bottom = float(lineY) + float(charh) * sy;
+    if (boxh != 0 && bottom > float(boxh)) break;
+    result.y = TruncSat(bottom);
+    result.x = std::max(result.x, l.width);
+    if (draw != 0) {
+      // The offset follows the widest line so far, not the line's own width.
+      int32_t offset = 0;
+      if (align == RALIGN) offset = WrapSub(boxw, result.x);
+      else if (align == CENTER) offset = WrapSub(boxw, result.x) / 2;
+      DrawGlyphRun(*this, l.text, WrapAdd(x, offset), WrapAdd(y, lineY), unscaled, pixmap);
+    }
+    lineY = TruncSat(float(lineY) + float(height()) * sy);
+  }
+  return result;
+}
+
+}  // namespace orbivane

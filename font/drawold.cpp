@@ -1,1 +1,129 @@
-// placeholder
+// The single-pass layout (Font::DrawOld): one walk over the characters, breaking at 10, 13 and 255
+// and before the first character that does not fit, moving the unfinished word to the next line
+// when a space or hyphen came earlier on the line. Never hyphenates. Characters are measured and
+// tested by their low 8 bits; the text keeps its full codes.
+//
+// NOTE: a line's characters are always one stretch of the text, so lines are kept as (first, count)
+// while laying out and get their text only when someone wants it; measuring allocates per line only.
+#include <algorithm>
+
+#include "font/font.h"
+#include "font/layout.h"
+#include "font/wrap.h"
+#include "platform/graphics.h"
+
+namespace orbivane {
+namespace {
+
+// A line while laying out: the stretch text[first, first + count), its width and its top.
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  int32_t l = 0;
+  int32_t y = 0;
+};
+
+// Removes the spacing after a line's last character.
+void TrimSpacing(Stretch& s, int32_t hspacing, float sx) {
+  if (s.l > 0) s.l = TruncSat(float(s.l) - float(hspacing) * sx);
+}
+
+}  // namespace
+
+// Kept close to the description of the layout, step for step, because its quirks (the dropped break
+// character, the height limit that reports the line that did not fit) are what callers rely on.
+Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Vector>& box,
+                 int32_t unscaled, std::vector<lin>* out) {
+  if (!f.image) return Vector{};
+  float sx = 1, sy = 1;
+  if (unscaled == 0) GetScale(sx, sy);
+  // Bare glyph widths (the overflow test) and advances, spacing included (the line widths).
+  std::array<int32_t, 256> cw, adv;
+  for (int32_t c = 0; c < 256; ++c) cw[c] = f.CharWidth(c), adv[c] = WrapAdd(f.hspacing, cw[c]);
+  const bool wrap = box && box->x != 0;
+  const bool limit_height = box && box->y != 0;
+  std::size_t n = text.size();
+  if (box && box->z > 0) n = std::min<std::size_t>(n, std::size_t(box->z));
+
+  Vector result;
+  int32_t lineY = 0;
+  std::vector<Stretch> lines{Stretch{}};
+  // Adds the character at index k to the current line.
+  auto place = [&](std::size_t k) {
+    Stretch& cur = lines.back();
+    if (cur.count == 0) cur.first = k;
+    ++cur.count;
+    cur.l = TruncSat(float(cur.l) + float(adv[text[k] & 255]) * sx);
+  };
+
+  std::size_t brk = 0;  // 1-based break place; 0 = none
+  bool stopped = false;
+  for (std::size_t p = 1; p <= n;) {
+    const int32_t c = text[p - 1] & 255;
+    if (c == 32 || c == 45) brk = p;
+    const bool line_end = isnewline(c) != 0;
+    Stretch* cur = &lines.back();
+    bool ends = line_end;
+    if (!ends && wrap) ends = float(cur->l) + float(cw[c]) * sx > float(box->x);
+    bool nothing_to_place = false;
+    if (ends) {
+      lineY = TruncSat(float(lineY) + float(WrapAdd(f.vspacing, f.charh)) * sy);
+      TrimSpacing(*cur, f.hspacing, sx);
+      if (limit_height && float(lineY) + float(f.charh) * sy > float(box->y)) {
+        stopped = true;
+        break;
+      }
+      if (!line_end && brk != 0) {
+        if (brk < p) {  // word move: the characters after the break go to the new line
+          const std::size_t k = p - brk - 1;
+          for (std::size_t q = p - 1; q > brk; --q)
+            cur->l = TruncSat(float(cur->l) - float(adv[text[q - 1] & 255]) * sx);
+          cur->count -= k;
+          result.z = WrapSub(result.z, int32_t(k));
+          p = brk + 1;
+        } else {  // the space or hyphen that does not fit is dropped, but counted
+          result.z = WrapAdd(result.z, 1);
+          ++p;
+          nothing_to_place = p > n;
+        }
+      }
+      brk = 0;
+      result.x = std::max(result.x, cur->l);
+      lines.push_back(Stretch{p - 1, 0, 0, lineY});
+    }
+    if (nothing_to_place) break;
+    if (!(line_end && ends)) place(p - 1);
+    result.z = WrapAdd(result.z, 1);
+    ++p;
+  }
+
+  result.y = TruncSat(float(lineY) + float(f.charh) * sy);
+  if (!stopped) TrimSpacing(lines.back(), f.hspacing, sx);
+  result.x = std::max(result.x, lines.back().l);
+
+  if (out) {
+    out->clear();
+    out->reserve(lines.size());
+    for (const Stretch& s : lines)
+      out->push_back(lin{String(text.substr(s.first, s.count)), s.l, s.y});
+  }
+  return result;
+}
+
+Vector Font::DrawOld(const String& text, int32_t x, int32_t y, int32_t align,
+                     std::optional<Vector> box, int32_t draw, int32_t unscaled,
+                     const Ref<Pixmap>& pixmap) {
+  if (draw == 0) return LayoutOld(*this, text, box, unscaled, nullptr);
+  std::vector<lin> lines;
+  const Vector result = LayoutOld(*this, text, box, unscaled, &lines);
+  for (const lin& l : lines) {
+    int32_t px = x;
+    const int32_t span = box ? box->x : result.x;
+    if (align == RALIGN) px = WrapSub(WrapAdd(x, span), l.l);
+    else if (align == CENTER) px = WrapSub(WrapAdd(x, span / 2), l.l / 2);
+    DrawGlyphRun(*this, l.t, px, WrapAdd(y, l.y), unscaled, pixmap);
+  }
+  return result;
+}
+
+}  // namespace orbivane

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,7 +29,9 @@
 namespace orbivane {
 
 // ---- the font record ---------------------------------------------------------------------------
-class Font {
+// NOTE: a font shares itself so that Draw can make it the measuring font; a font that no Ref owns
+// draws and measures alike but leaves the measuring font as it was.
+class Font : public std::enable_shared_from_this<Font> {
  public:
   static constexpr int LALIGN = 0, RALIGN = 1, CENTER = 2;
 

@@ -1,1 +1,51 @@
-// placeholder
+// The font module's functions: loading a font (the first one read becomes the default), the
+// default and measuring fonts, and the convenience calls the game draws and measures with.
+#include "font/font.h"
+#include "font/layout.h"
+#include "platform/graphics.h"
+
+namespace orbivane {
+
+FontModule& fontmodule() {
+  static FontModule m;
+  return m;
+}
+
+void ResetFontModule() { fontmodule() = FontModule{}; }
+
+Ref<Font> loadfont(const String& url) {
+  Ref<Stream> s = ReadStream(url);
+  if (!s) return nullptr;
+  Ref<Font> f = Font::Read(*s);
+  CloseStream(s);
+  if (!fontmodule().defaultfont) fontmodule().defaultfont = f;
+  return f;
+}
+
+int32_t setfont(const Ref<Font>& font) {
+  fontmodule().defaultfont = font;
+  return 0;
+}
+
+int32_t drawtext(const String& text, float x, float y, const Ref<Font>& font) {
+  const Ref<Font>& f = font ? font : fontmodule().defaultfont;
+  if (!f) {
+    PrintLine(text);
+    return 0;
+  }
+  f->Draw(text, TruncSat(x), TruncSat(y), Font::LALIGN, std::nullopt, 1, 0, nullptr);
+  return 0;
+}
+
+int32_t fonttextwidth(const String& text, const Ref<Font>& font) {
+  const Ref<Font>& f = font ? font : fontmodule().defaultfont;
+  return f ? f->Size(text).x : 0;
+}
+
+int32_t fontcharwidth(int32_t code) {
+  const FontModule& m = fontmodule();
+  const Ref<Font>& f = m.measurefont ? m.measurefont : m.defaultfont;
+  return f ? WrapAdd(f->CharWidth(code), f->hspacing) : 0;
+}
+
+}  // namespace orbivane

@@ -7,6 +7,7 @@
 //   for (const linedata& l : wrappedlines()) ...    // the same lines with widths and start indexes
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,6 +30,9 @@ using CharWidthFn = std::function<int32_t(int32_t)>;
 
 // Wraps text at width; lookback -1 means the default (9). Also fills wrappedlines().
 ObjectList<String> wraptext(const String& text, int32_t width, const CharWidthFn& cw,
+                            int32_t lookback = -1, int32_t hyphenate = 1, const String& suffix = u"");
+// The same with a width table: code c measures widths[c & 255] (no call per character).
+ObjectList<String> wraptext(const String& text, int32_t width, const std::array<int32_t, 256>& widths,
                             int32_t lookback = -1, int32_t hyphenate = 1, const String& suffix = u"");
 // The records of the most recent wraptext call.
 const std::vector<linedata>& wrappedlines();

@@ -1,0 +1,211 @@
+// Measuring and drawing: height, linelength, line (stagger, scale), Size and Draw with their
+// differences, the alignment offset from the widest line so far, the drawing scale and the limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "font/font.h"
+#include "platform/headless.h"
+#include "text_fixture.h"
+
+namespace orbivane {
+namespace {
+
+using testing::DrawnGlyphs;
+using testing::Glyph;
+using testing::LineStarts;
+using testing::MakeFont;
+using Glyphs = std::vector<Glyph>;
+using Starts = std::vector<std::pair<double, double>>;
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallHeadless();
+    ResetFontModule();
+  }
+  void TearDown() override { ResetFontModule(); }
+};
+
+TEST_F(DrawTest, HeightAndLineLength) {
+  Ref<Font> f = MakeFont(5, 18, 1, -1);
+  f->charw['i'] = 2;
+  EXPECT_EQ(f->height(), 17);
+  EXPECT_EQ(f->linelength(u""), 0);
+  EXPECT_EQ(f->linelength(u"ab"), 11);
+  EXPECT_EQ(f->linelength(u"ii"), 5);
+  EXPECT_EQ(f->linelength(String(1, char16_t('i' + 256))), 2);
+  // A sum of 0 keeps its spacing: nothing is taken off.
+  f->charw['z'] = -1;
+  EXPECT_EQ(f->linelength(u"z"), 0);
+}
+
+TEST_F(DrawTest, LineAdvancesAndSnapsToStagger) {
+  Ref<Font> f = MakeFont(5, 18, 1);
+  EXPECT_EQ(f->line(u"ab", 10, 20), 11);
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{10, 20, 'a'}, {16, 20, 'b'}}));
+  Cls();
+  f->stagger = 4;
+  f->line(u"a", -5, 7);
+  f->line(u"a", 9, -9);
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{-4, 4, 'a'}, {8, -8, 'a'}}));
+  Cls();
+  f->stagger = 0;
+  SetScale(1.5f, 1);
+  EXPECT_EQ(f->line(u"abc", 0, 0), 25);  // pen 9, 18, 27; less 1.5 of spacing
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 'a'}, {9, 0, 'b'}, {18, 0, 'c'}}));
+  EXPECT_EQ(f->line(u"ab", 0, 0, 1), 11);  // unscaled
+}
+
+TEST_F(DrawTest, SizeMeasuresLines) {
+  Ref<Font> f = MakeFont(5, 18, 1, -1);
+  struct Case {
+    const char* text;
+    std::optional<Vector> box;
+    Vector size;
+  } cases[] = {
+      {"", std::nullopt, {0, 0, 0}},
+      {"abc", std::nullopt, {17, 18, 3}},
+      {"abc\n", std::nullopt, {17, 18, 4}},  // no line after the last line end
+      {"ab\ncd\xff" "e", std::nullopt, {11, 52, 7}},
+      {"\n\n", std::nullopt, {0, 35, 2}},
+      {"abc", Vector{0, 5, 1}, {17, 18, 3}},  // height and character limits are ignored
+      // Wrapped at 20 with look-back 9: "abc" and "def"; the line keeps its space.
+      {"abc def", Vector{20, 0, 0}, {17, 35, 7}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f->Size(Str(c.text), c.box), c.size) << c.text << ": got " << ToUtf8(f->Size(Str(c.text), c.box).ToString());
+  SetScale(2, 2);  // no drawing scale either
+  EXPECT_EQ(f->Size(u"abc"), (Vector{17, 18, 3}));
+}
+
+TEST_F(DrawTest, DrawAndSizeDiffer) {
+  Ref<Font> f = MakeFont(1);
+  // Size wraps with look-back 9, Draw with 15: the space 10 back is found only by Draw.
+  EXPECT_EQ(f->Size(u"abc defghijklm", Vector{13, 0, 0}), (Vector{13, 36, 14}));
+  EXPECT_EQ(f->Draw(u"abc defghijklm", 0, 0, Font::LALIGN, Vector{13, 0, 0}, 0), (Vector{10, 36, 0}));
+  // Size drops an empty last line that Draw counts.
+  EXPECT_EQ(f->Size(u"abc\n").y, 18);
+  EXPECT_EQ(f->Draw(u"abc\n", 0, 0, Font::LALIGN, std::nullopt, 0).y, 36);
+  // Draw's unwrapped widths keep the spacing after the last character.
+  Ref<Font> g = MakeFont(5, 18, 1);
+  EXPECT_EQ(g->Size(u"abc").x, 17);
+  EXPECT_EQ(g->Draw(u"abc", 0, 0, Font::LALIGN, std::nullopt, 0).x, 18);
+}
+
+TEST_F(DrawTest, DrawSplitsAtLineEnds) {
+  Ref<Font> f = MakeFont(5, 18, 0, -1);
+  EXPECT_EQ(f->Draw(u"ab\n\ncd", 3, 4), (Vector{10, 52, 0}));
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{3, 4, 'a'}, {8, 4, 'b'}, {3, 38, 'c'}, {8, 38, 'd'}}));
+}
+
+TEST_F(DrawTest, WrappedLinesDrawTheirBreakCharacter) {
+  Ref<Font> f = MakeFont(5);
+  f->charw[10] = 0;
+  EXPECT_EQ(f->Draw(u"ab cd\ne", 0, 0, Font::LALIGN, Vector{15, 0, 0}), (Vector{15, 54, 0}));
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 'a'}, {5, 0, 'b'}, {10, 0, ' '},
+                                   {0, 18, 'c'}, {5, 18, 'd'}, {10, 18, 10}, {0, 36, 'e'}}));
+}
+
+TEST_F(DrawTest, AlignmentFollowsTheWidestLineSoFar) {
+  Ref<Font> f = MakeFont(10);
+  f->charw[10] = 0;
+  struct Case {
+    const char* text;
+    int32_t align;
+    std::optional<Vector> box;
+    Starts starts;
+  } cases[] = {
+      {"aaaaaa\naaaa", Font::RALIGN, Vector{100, 0, 0}, {{40, 0}, {40, 18}}},
+      {"aaaa\naaaaaa", Font::RALIGN, Vector{100, 0, 0}, {{60, 0}, {40, 18}}},
+      {"aaaaa\naaaaaaa", Font::CENTER, Vector{100, 0, 0}, {{25, 0}, {15, 18}}},
+      {"aaaaaaa\naaaaa", Font::CENTER, Vector{101, 0, 0}, {{15, 0}, {15, 18}}},
+      // Without a box RALIGN ends the widest line at x and CENTER centres it there.
+      {"aaaaaa\naaaa", Font::RALIGN, std::nullopt, {{-60, 0}, {-60, 18}}},
+      {"aaaaa\naaaaaaa", Font::CENTER, std::nullopt, {{-25, 0}, {-35, 18}}},
+      {"aaaa\naaaaaa", 9, Vector{100, 0, 0}, {{0, 0}, {0, 18}}},
+  };
+  for (const Case& c : cases) {
+    Cls();
+    f->Draw(Str(c.text), 0, 0, c.align, c.box);
+    EXPECT_EQ(LineStarts(), c.starts) << c.text << " align " << c.align;
+  }
+}
+
+TEST_F(DrawTest, ScaleAppliesToLayout) {
+  Ref<Font> f = MakeFont(5, 18, 1);
+  SetScale(0, 1);
+  EXPECT_EQ(f->Draw(u"abc", 0, 0), (Vector{0, 0, 0}));
+  EXPECT_TRUE(DrawnGlyphs().empty());
+  SetScale(2, 1.5f);
+  EXPECT_EQ(f->Draw(u"ab\nc", 1, 2), (Vector{24, 54, 0}));
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{1, 2, 'a'}, {13, 2, 'b'}, {1, 29, 'c'}}));
+  // The wrapping width is divided by the scale: 25 / 2 wraps at 12, two characters a line.
+  Cls();
+  EXPECT_EQ(f->Draw(u"ab cd", 0, 0, Font::LALIGN, Vector{25, 0, 0}), (Vector{24, 54, 0}));
+  EXPECT_EQ(LineStarts(), (Starts{{0, 0}, {0, 27}}));
+  // A box of 1 at scale 2 wraps at 0: one character a line, and the call ends.
+  Cls();
+  Vector r = f->Draw(u"abc", 0, 0, Font::LALIGN, Vector{1, 0, 0});
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 'a'}, {0, 27, 'b'}, {0, 54, 'c'}}));
+  EXPECT_EQ(r.x, 12);
+}
+
+TEST_F(DrawTest, ExtremeScalesSaturate) {
+  Ref<Font> f = MakeFont(5, 18, 1);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  struct Case {
+    float sx, sy;
+    Vector result;
+  } cases[] = {
+      {1e30f, 1e30f, {INT32_MAX, INT32_MAX, 0}},
+      {inf, 1, {INT32_MAX, 18, 0}},
+      {-inf, 1, {0, 18, 0}},
+      {nan, nan, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SetScale(c.sx, c.sy);
+    EXPECT_EQ(f->Draw(u"ab", 0, 0), c.result) << c.sx << " x " << c.sy;
+    f->Draw(u"ab cd", 0, 0, Font::RALIGN, Vector{100, 50, 0});  // must simply end
+  }
+}
+
+TEST_F(DrawTest, BoxLimits) {
+  Ref<Font> f = MakeFont(5);
+  // A height smaller than one line: nothing drawn or counted.
+  EXPECT_EQ(f->Draw(u"abc", 0, 0, Font::LALIGN, Vector{0, 17, 0}), (Vector{0, 0, 0}));
+  EXPECT_TRUE(DrawnGlyphs().empty());
+  // Room for two lines of three.
+  EXPECT_EQ(f->Draw(u"a\nb\nc", 0, 0, Font::LALIGN, Vector{0, 40, 0}), (Vector{5, 36, 0}));
+  EXPECT_EQ(LineStarts(), (Starts{{0, 0}, {0, 18}}));
+  Cls();
+  // A character limit keeps the first characters; a negative one keeps none.
+  EXPECT_EQ(f->Draw(u"abcdef", 0, 0, Font::LALIGN, Vector{0, 0, 3}), (Vector{15, 18, 0}));
+  EXPECT_EQ(DrawnGlyphs().size(), 3u);
+  Cls();
+  EXPECT_EQ(f->Draw(u"abcdef", 0, 0, Font::LALIGN, Vector{0, 0, -1}), (Vector{0, 18, 0}));
+  EXPECT_TRUE(DrawnGlyphs().empty());
+}
+
+TEST_F(DrawTest, CodesAboveByteRangeDrawTheirLowByte) {
+  Ref<Font> f = MakeFont(5);
+  f->charw['A'] = 9;
+  const String text = {0x141, u'b', 0x10A, u'c'};  // 0x10A is no line end here
+  EXPECT_EQ(f->Draw(text, 0, 0), (Vector{24, 18, 0}));
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 'A'}, {9, 0, 'b'}, {14, 0, 10}, {19, 0, 'c'}}));
+  EXPECT_EQ(f->Size(text).x, 24);
+}
+
+TEST_F(DrawTest, NoGlyphsDrawNothingButStillMeasure) {
+  Font bare;
+  bare.charw.assign(256, 4);
+  bare.charh = 10;
+  EXPECT_EQ(bare.Draw(u"ab", 0, 0), (Vector{0, 0, 0}));
+  EXPECT_EQ(bare.Size(u"ab"), (Vector{8, 10, 2}));
+  // A short width table reads as 0 past its end.
+  bare.charw.resize(3);
+  EXPECT_EQ(bare.linelength(u"\x02\x7f"), 4);
+}
+
+}  // namespace
+}  // namespace orbivane
