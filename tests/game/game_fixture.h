@@ -1,0 +1,116 @@
+// Shared set-up for the game tests: a fresh headless backend with an 800 x 600 window, a small
+// synthetic default font whose glyph frames spell the text back, and hand-built galaxies.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "font/font.h"
+#include "game/camera.h"
+#include "game/galaxy.h"
+#include "game/program.h"
+#include "input/modifiers.h"
+#include "input/mouse.h"
+#include "platform/headless.h"
+#include "platform/random.h"
+
+namespace orbivane::testing {
+
+// Every glyph advances 6 pixels, so one drawtext call is a run of images 6 pixels apart.
+constexpr int kGlyphAdvance = 6;
+
+inline Ref<Font> TestFont() {
+  auto f = std::make_shared<Font>();
+  f->image = LoadAnimImage(CreatePixmap(16 * 4, 16 * 4, PixelFormat::RGBA8888), 4, 4, 0, 256, 0);
+  f->charw.assign(256, kGlyphAdvance);
+  f->charh = 8;
+  f->maxw = 4;
+  return f;
+}
+
+// One drawtext call as the drawing list shows it.
+struct TextRun {
+  String text;
+  float x = 0, y = 0;
+  int r = 0, g = 0, b = 0;
+};
+
+inline std::vector<TextRun> TextRuns(const DrawList& list) {
+  std::vector<TextRun> runs;
+  const DrawCommand* prev = nullptr;
+  for (const DrawCommand& c : list) {
+    if (c.kind != DrawKind::Image) {
+      prev = nullptr;
+      continue;
+    }
+    bool same = prev && c.y == prev->y && c.x == prev->x + kGlyphAdvance &&
+                c.state.r == prev->state.r && c.state.g == prev->state.g &&
+                c.state.b == prev->state.b;
+    if (!same) runs.push_back({u"", c.x, c.y, c.state.r, c.state.g, c.state.b});
+    runs.back().text += static_cast<char16_t>(c.frame);
+    prev = &c;
+  }
+  return runs;
+}
+
+inline std::vector<DrawCommand> OfKind(const DrawList& list, DrawKind kind) {
+  std::vector<DrawCommand> out;
+  for (const DrawCommand& c : list)
+    if (c.kind == kind) out.push_back(c);
+  return out;
+}
+
+// ---- hand-built galaxies ----
+inline Ref<world> AddWorld(map& m, double x, double y, int32_t color, int32_t basecost = 30) {
+  auto w = std::make_shared<world>();
+  w->x = x;
+  w->y = y;
+  w->color = color;
+  w->basecost = basecost;
+  m.worlds.AddLast(w);
+  return w;
+}
+
+// Links a and b through their first empty slots.
+inline void Link(const Ref<world>& a, const Ref<world>& b) {
+  for (auto& s : a->connected)
+    if (!s) { s = b; break; }
+  for (auto& s : b->connected)
+    if (!s) { s = a; break; }
+}
+
+// A prism: triangles 0-1-2 (100 units from the centre) and 3-4-5 (200 units) with links i to
+// i + 3, worlds coloured R G B R G B, in list order 0..5.
+inline std::vector<Ref<world>> Prism(map& m) {
+  std::vector<Ref<world>> w;
+  const double pos[6][2] = {{0, -100}, {-87, 50}, {87, 50}, {0, -200}, {-173, 100}, {173, 100}};
+  for (int i = 0; i < 6; ++i) w.push_back(AddWorld(m, pos[i][0], pos[i][1], i % 3));
+  Link(w[0], w[1]), Link(w[1], w[2]), Link(w[2], w[0]);
+  Link(w[3], w[4]), Link(w[4], w[5]), Link(w[5], w[3]);
+  for (int i = 0; i < 3; ++i) Link(w[i], w[i + 3]);
+  return w;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h = &InstallHeadless();
+    ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, 0));
+    ResetMouse();
+    ResetModifiers();
+    ResetProgram();
+    ResetFontModule();
+    setfont(TestFont());
+  }
+  void TearDown() override { ResetFontModule(); }
+
+  // Samples the scripted mouse into the mouse state, as a frame does.
+  void Sample() { mouseupdate(); }
+
+  HeadlessBackend* h = nullptr;
+};
+
+}  // namespace orbivane::testing

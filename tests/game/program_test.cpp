@@ -1,0 +1,270 @@
+// Program entry and the frame loop: start-up, seeds, the display, ticks and pacing, victory, and
+// whole games on the virtual clock.
+#include <climits>
+
+#include "game_fixture.h"
+
+namespace orbivane::testing {
+namespace {
+
+using Program = GameTest;
+
+TEST_F(Program, StartUpOpensTheWindowAtTheLastModeLessAMargin) {
+  h->modes = {{1024, 768, 32, 60}, {1920, 1080, 32, 60}};
+  std::string why;
+  ASSERT_TRUE(StartUp(&why)) << why;
+  EXPECT_EQ(h->title, u"Orbivane");
+  EXPECT_EQ(h->window_w, 1728);
+  EXPECT_EQ(h->window_h, 952);
+  EXPECT_EQ(GraphicsWidth(), 1728);
+
+  h->modes.clear();
+  EXPECT_FALSE(StartUp(&why));
+  EXPECT_FALSE(why.empty());
+  h->modes = {{1920, 1080, 32, 60}};
+  h->can_open = false;
+  why.clear();
+  EXPECT_FALSE(StartUp(&why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_F(Program, SeedTextBecomesDigits) {
+  struct Row {
+    const char16_t* text;
+    int32_t seed;
+  } rows[] = {
+      {u"123", 123},
+      {u" 123", 32123},       // the space adds its code, 32
+      {u"ab1", 97981},        // 97, 98, then the digit itself
+      {u"abc", 979899},
+      {u"-5", 455},           // a minus sign is just code 45
+      {u"4294967296", 0},     // the digit string wraps in 32 bits
+      {u"4294967297", 1},
+      {u"2147483648", INT32_MIN},
+      {u"\u00e9", 233},
+  };
+  for (const Row& row : rows) {
+    String text = row.text;
+    EXPECT_EQ(seedfromtext(text), row.seed) << ToUtf8(row.text);
+    EXPECT_EQ(text, row.text) << "a typed seed text stays as it is";
+  }
+}
+
+TEST_F(Program, BlankSeedComesFromTheClock) {
+  struct Row {
+    int32_t clock, seed;
+  } rows[] = {{123456, 23456}, {-5, 5}, {0, 0}, {INT32_MAX, 83647}, {INT32_MIN, 83648}};
+  for (const Row& row : rows) {
+    h->clock = row.clock;
+    String text;
+    EXPECT_EQ(seedfromtext(text), row.seed) << "clock " << row.clock;
+    EXPECT_EQ(text, IntToString(row.seed)) << "clock " << row.clock;
+  }
+}
+
+TEST_F(Program, ElapsedTextShowsSecondsAndHundredths) {
+  struct Row {
+    int32_t ms;
+    const char16_t* text;
+  } rows[] = {{0, u"0:00"}, {5, u"0:00"}, {1234, u"1:23"}, {61050, u"61:05"}, {83456, u"83:45"}};
+  for (const Row& row : rows) EXPECT_EQ(elapsedtext(row.ms), row.text) << row.ms;
+}
+
+TEST_F(Program, UpperAndLowerCaseSeedsGiveTheSameGalaxy) {
+  auto positions = [](const map& m) {
+    std::vector<std::pair<double, double>> out;
+    for (auto& w : m.worlds) out.emplace_back(w->x, w->y);
+    return out;
+  };
+  program().seedtext = u"ABC";
+  Ref<game> upper = NewGame();
+  EXPECT_EQ(program().seedtext, u"abc");
+  EXPECT_EQ(program().seedvalue, 979899);
+  Ref<game> lower = NewGame();
+  EXPECT_EQ(positions(*upper->galaxy), positions(*lower->galaxy));
+  EXPECT_FALSE(upper->galaxy->worlds.IsEmpty());
+}
+
+TEST_F(Program, GameStartsWithTheNearestWorldOfEachColour) {
+  auto galaxy = std::make_shared<map>();
+  auto a = AddWorld(*galaxy, 0, 10, world::COLG);
+  auto b = AddWorld(*galaxy, 0, 20, world::COLG);
+  auto c = AddWorld(*galaxy, 0, 30, world::COLB);
+  auto d = AddWorld(*galaxy, 0, 40, world::COLB);
+  game g(galaxy);
+  EXPECT_EQ(a->owner, g.you);
+  EXPECT_EQ(b->owner, nullptr);
+  EXPECT_EQ(c->owner, g.you);
+  EXPECT_EQ(d->owner, nullptr);
+  EXPECT_EQ(g.view->target, galaxy);
+  EXPECT_EQ(g.you->resource, (std::array<int32_t, 3>{}));
+}
+
+TEST_F(Program, DisplayDrawsPanelsAndTexts) {
+  program().seedtext = u"abc";
+  auto galaxy = std::make_shared<map>();
+  Prism(*galaxy);
+  h->clock = 1000;
+  game g(galaxy);
+  h->clock = 1000 + 83456;
+  g.frame();
+  const DrawList& frame = h->last_frame;
+  ASSERT_FALSE(frame.empty());
+  EXPECT_EQ(frame[0].kind, DrawKind::Clear);
+
+  auto rects = OfKind(frame, DrawKind::Rect);
+  ASSERT_EQ(rects.size(), 2u);
+  const float places[2][4] = {{0, 0, 180, 92}, {0, 580, 180, 20}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(rects[i].x == places[i][0] && rects[i].y == places[i][1] &&
+                rects[i].w == places[i][2] && rects[i].h == places[i][3])
+        << "panel " << i;
+    EXPECT_TRUE(rects[i].state.r == 0 && rects[i].state.g == 10 && rects[i].state.b == 60)
+        << "panel " << i;
+  }
+  // The display comes last, over the galaxy.
+  EXPECT_GT(&frame.back() - &frame[0], 0);
+  std::vector<TextRun> runs = TextRuns(frame);
+  ASSERT_GE(runs.size(), 6u);
+  struct Row {
+    const char16_t* text;
+    float x, y;
+    int r, g, b;
+  } rows[] = {
+      {u"Resources:", 8, 4, 255, 255, 255},    {u"Elapsed: 83:45 s", 8, 66, 255, 255, 255},
+      {u"Seed: abc", 8, 581, 255, 255, 255},   {u"R: 1", 8, 18, 220, 20, 30},
+      {u"G: 1", 8, 34, 0, 185, 40},            {u"B: 1", 8, 50, 0, 95, 235},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const TextRun& got = runs[runs.size() - 6 + i];
+    const Row& want = rows[i];
+    EXPECT_EQ(got.text, want.text) << ToUtf8(want.text);
+    EXPECT_TRUE(got.x == want.x && got.y == want.y) << ToUtf8(want.text);
+    EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << ToUtf8(want.text);
+  }
+}
+
+// Regression: with the last tick starting at 0, a clock below 500 (or anywhere in its negative
+// half) held back the first tick; it now runs in the first frame, and later ones 500 ms apart.
+TEST_F(Program, FirstTickInTheFirstFrameThenEvery500Ms) {
+  for (int32_t start : {0, 250, 1000000, -1000000, INT32_MIN, INT32_MAX - 100}) {
+    h = &InstallHeadless();  // a fresh Flip schedule for each start
+    ASSERT_TRUE(OpenGraphics(800, 600, 0, 60, 0));
+    auto galaxy = std::make_shared<map>();
+    Prism(*galaxy);
+    h->clock = start;
+    game g(galaxy);
+    g.frame();
+    EXPECT_EQ(g.you->resource[0], 1) << "start " << start;
+    int32_t first = g.lasttick;
+    int frames = 1;
+    while (g.you->resource[0] == 1 && frames < 100) {
+      g.frame();
+      ++frames;
+    }
+    int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(g.lasttick) - static_cast<uint32_t>(first));
+    EXPECT_GE(gap, 500) << "start " << start;
+    EXPECT_LT(gap, 540) << "start " << start;
+  }
+}
+
+TEST_F(Program, AtMostOneTickPerFrame) {
+  auto galaxy = std::make_shared<map>();
+  Prism(*galaxy);
+  game g(galaxy);
+  for (int i = 0; i < 3; ++i) {
+    g.frame();
+    h->clock += 10000;  // a long stall between frames
+  }
+  EXPECT_EQ(g.you->resource, (std::array<int32_t, 3>{3, 3, 3}));
+}
+
+TEST_F(Program, FramesArePacedToThirtyMilliseconds) {
+  auto galaxy = std::make_shared<map>();
+  Prism(*galaxy);
+  game g(galaxy);
+  int32_t before = h->clock;
+  for (int i = 0; i < 20; ++i) {
+    g.frame();
+    int32_t d = h->clock - before;
+    EXPECT_TRUE(d >= 30 && d <= 34) << "frame " << i << " took " << d;
+    before = h->clock;
+  }
+}
+
+// A whole game on the virtual clock: save up, buy two worlds, let the last one join by itself, and
+// watch the clock and the resources stop.
+TEST_F(Program, ScriptedGameBuysItsWayToVictory) {
+  auto galaxy = std::make_shared<map>();
+  auto w = Prism(*galaxy);
+  h->clock = 5000;
+  game g(galaxy);
+  auto screen = [&](const Ref<world>& x) {
+    return std::pair<int, int>(static_cast<int>(400 + x->x), static_cast<int>(300 + x->y));
+  };
+  auto click = [&](const Ref<world>& x) {
+    auto [sx, sy] = screen(x);
+    h->SetMouse(sx, sy);
+    h->SetButton(1, true);
+    g.frame();
+    h->SetButton(1, false);
+    g.frame();
+  };
+  auto frames_until = [&](auto done) {
+    for (int i = 0; i < 5000 && !done(); ++i) g.frame();
+    return done();
+  };
+
+  // Clicking world 3 before red covers its price does nothing.
+  click(w[3]);
+  EXPECT_EQ(w[3]->owner, nullptr);
+
+  ASSERT_TRUE(frames_until([&] { return g.you->resource[0] >= 30; }));
+  click(w[3]);
+  ASSERT_EQ(w[3]->owner, g.you);
+  ASSERT_TRUE(frames_until([&] { return g.you->resource[1] >= 30; }));
+  click(w[4]);
+  ASSERT_EQ(w[4]->owner, g.you);
+  // World 5 now borders only the player's worlds and joins at the next tick.
+  ASSERT_TRUE(frames_until([&] { return g.won; }));
+  EXPECT_EQ(w[5]->owner, g.you);
+  EXPECT_GT(g.elapsed, 15000) << "30 units at one per 500 ms tick";
+
+  const int32_t elapsed = g.elapsed;
+  const auto stock = g.you->resource;
+  const std::vector<TextRun> shown = TextRuns(h->last_frame);
+  for (int i = 0; i < 100; ++i) g.frame();
+  EXPECT_EQ(g.elapsed, elapsed);
+  EXPECT_EQ(g.you->resource, stock);
+  std::vector<TextRun> now = TextRuns(h->last_frame);
+  ASSERT_EQ(now.size(), shown.size());
+  for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].text, shown[i].text);
+}
+
+TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
+  h->clock = INT32_MIN;
+  h->keep_frames = true;
+  h->on_frame = [](HeadlessBackend& b) {
+    if (b.frames == 2) b.SetKey(27, true);   // leave the first game after its second frame
+    if (b.frames == 3) b.SetKey(27, false);
+    if (b.frames == 4) b.RequestClose();
+  };
+  EXPECT_THROW(RunGames(), ProgramEnded);
+  ASSERT_EQ(h->frames, 4);
+  EXPECT_EQ(program().seedtext, u"83648") << "the blank seed on the clock's most negative value";
+  auto first = OfKind(h->frames_drawn[0], DrawKind::Oval);
+  auto replay = OfKind(h->frames_drawn[2], DrawKind::Oval);
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(first.size(), replay.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(first[i].x == replay[i].x && first[i].y == replay[i].y &&
+                first[i].state.r == replay[i].state.r && first[i].state.g == replay[i].state.g)
+        << "oval " << i;
+  }
+  bool shows_seed = false;
+  for (auto& r : TextRuns(h->frames_drawn[3])) shows_seed |= r.text == u"Seed: 83648";
+  EXPECT_TRUE(shows_seed);
+}
+
+}  // namespace
+}  // namespace orbivane::testing
