@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/gl_renderer.h"
 
@@ -165,8 +166,24 @@ class SdlBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
+  // NOTE: without a display SDL quietly falls back to its offscreen driver, which would run the
+  // game with nobody to see it. Only an explicit SDL_VIDEODRIVER may choose a driver like that.
+  const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    if (error) *error = "no display to open a window on (DISPLAY is not set)";
+    return nullptr;
+  }
+  // One window system named: try only that one, so a dead display gives one clear error.
+  if (!chosen && !SDL_getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!chosen && !SDL_getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = std::string("cannot start the display: ") + SDL_GetError();
+    if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_Quit();
+    if (error) *error = "cannot open the display: no window system answers";
     return nullptr;
   }
   return std::make_unique<SdlBackend>();

@@ -1,0 +1,113 @@
+"""The real orbivane window under Xvfb: what a player sees at start, Escape, closing, no display.
+
+Run one case:  ORBIVANE=build/game/orbivane XCLOSE=build/tests/window/xclose \
+               python3 tests/window/test_game_window.py GameWindow.test_close_request_exits_zero
+"""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from winharness import App, SCREEN_H, SCREEN_W, Xvfb, wait_for_pixels  # noqa: E402
+
+ORBIVANE = os.environ.get("ORBIVANE", "orbivane")
+PANEL = (0, 10, 60)
+BLACK = (0, 0, 0)
+
+
+def panels_drawn(win):
+    """A check for wait_for_pixels: both heads-up panels show in the window."""
+    def check(shot):
+        return (shot.pixel(win.x + 1, win.y + 1) == PANEL
+                and shot.pixel(win.x + 1, win.y + win.height - 2) == PANEL)
+    return check
+
+
+def assert_redraws(x, win):
+    """The program still presents frames: hide its window (the screen behind shows through), show
+    it again and wait for the panels to be painted anew."""
+    x.run("xdotool", "windowunmap", "--sync", win.id)
+    wait_for_pixels(x, "the window to disappear", lambda shot: shot.pixel(win.x + 1, win.y + 1) != PANEL)
+    x.run("xdotool", "windowmap", "--sync", win.id)
+    wait_for_pixels(x, "the panels painted again", panels_drawn(win))
+
+
+class GameWindow(unittest.TestCase):
+    def setUp(self):
+        self.x = Xvfb().__enter__()
+        self.addCleanup(self.x.__exit__, None, None, None)
+        self.app = App(self.x, [ORBIVANE]).__enter__()
+        self.addCleanup(self.app.__exit__, None, None, None)
+        self.win = self.app.window("Orbivane")
+
+    def test_title_size_and_panels(self):
+        win = self.win
+        self.assertEqual(win.title, "Orbivane")
+        # The screen's one display mode less 192 x 128.
+        self.assertEqual((win.width, win.height), (SCREEN_W - 192, SCREEN_H - 128))
+        shot = wait_for_pixels(self.x, "the heads-up panels", panels_drawn(win))
+        h = win.height
+        panels = [("top panel", 0, 0, 180, 92), ("bottom panel", 0, h - 20, 180, h)]
+        for note, x0, y0, x1, y1 in panels:
+            # Text stays off the border rows and columns, so these are the panel colour throughout;
+            # the row and the column just outside are not.
+            border = shot.colours(win.x + x0, win.y + y0, win.x + x1, win.y + y0 + 1)
+            border |= shot.colours(win.x + x0, win.y + y1 - 1, win.x + x1, win.y + y1)
+            border |= shot.colours(win.x + x0, win.y + y0, win.x + x0 + 1, win.y + y1)
+            border |= shot.colours(win.x + x1 - 1, win.y + y0, win.x + x1, win.y + y1)
+            self.assertEqual(border, {PANEL}, note)
+            outside = shot.colours(win.x + x1, win.y + y0, win.x + x1 + 1, win.y + y1)
+            if y0 > 0:
+                outside |= shot.colours(win.x + x0, win.y + y0 - 1, win.x + x1, win.y + y0)
+            if y1 < h:
+                outside |= shot.colours(win.x + x0, win.y + y1, win.x + x1, win.y + y1 + 1)
+            self.assertNotIn(PANEL, outside, note)
+        # Elsewhere the background is black: no panel colour outside the panels, and black is most
+        # of what is left (the galaxy covers only a part).
+        inside = lambda px, py: px < 180 and (py < 92 or py >= h - 20)  # noqa: E731
+        stray, black, total = 0, 0, 0
+        for py in range(h):
+            for px in range(win.width):
+                if inside(px, py):
+                    continue
+                c = shot.pixel(win.x + px, win.y + py)
+                total += 1
+                black += c == BLACK
+                stray += c == PANEL
+        self.assertEqual(stray, 0, "panel-coloured pixels outside the panels")
+        self.assertGreater(black, total // 2, "black background")
+
+    def test_escape_held_starts_next_game_and_window_stays(self):
+        win = self.win
+        wait_for_pixels(self.x, "the heads-up panels", panels_drawn(win))
+        self.x.focus(win)
+        self.x.key_down("Escape")
+        time.sleep(0.3)
+        self.x.key_up("Escape")
+        time.sleep(0.3)
+        self.assertTrue(self.app.running(), "the program ended on Escape")
+        self.assertEqual(self.app.window("Orbivane").id, win.id)
+        assert_redraws(self.x, win)
+
+    def test_close_request_exits_zero(self):
+        wait_for_pixels(self.x, "the heads-up panels", panels_drawn(self.win))
+        self.x.close_window(self.win)
+        self.assertEqual(self.app.wait(10), 0)
+
+
+class NoDisplay(unittest.TestCase):
+    def test_one_line_error_and_failure_status(self):
+        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        for note, extra in [("no DISPLAY", {}), ("DISPLAY of no server", {"DISPLAY": ":9999"})]:
+            r = subprocess.run([ORBIVANE], env={**base, **extra}, capture_output=True, timeout=20)
+            self.assertNotEqual(r.returncode, 0, note)
+            lines = r.stderr.decode(errors="replace").splitlines()
+            self.assertEqual(len(lines), 1, f"{note}: {lines}")
+            self.assertTrue(lines[0].startswith("orbivane: "), f"{note}: {lines}")
+
+
+if __name__ == "__main__":
+    unittest.main()
