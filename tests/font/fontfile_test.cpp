@@ -1,0 +1,388 @@
+// The font file, its codecs (inverted strings, integer tables, PNG datastreams) and the embedded font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "font/font.h"
+#include "platform/png.h"
+
+namespace orbivane {
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> b) { return std::vector<uint8_t>(b.begin(), b.end()); }
+
+// A font of 3 x 2 cells whose pixels are all different, so that any misplaced pixel shows.
+Ref<Font> PatternFont() {
+  Ref<Pixmap> sheet = CreatePixmap(48, 32, PixelFormat::RGBA8888);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) sheet->WritePixel(x, y, 0x01000000u * uint32_t(x + 3 * y) | uint32_t(x * 5 + y * 977));
+  auto f = std::make_shared<Font>();
+  f->image = LoadAnimImage(sheet, 3, 2, 0, 256, 0);
+  for (int c = 0; c < 256; ++c) f->charw[std::size_t(c)] = c % 7 - 2;
+  f->charh = 2, f->maxw = 3, f->base = 70000, f->top = -1, f->hspacing = 1, f->vspacing = -1;
+  f->name = u"Pattern", f->author = u"Tests";
+  return f;
+}
+
+std::vector<uint8_t> Written(const Font& f) {
+  MemoryStream s;
+  f.Write(s);
+  return s.Bytes();
+}
+
+std::vector<uint8_t> PngOf(const Ref<Pixmap>& p) {
+  MemoryStream s;
+  EXPECT_TRUE(WritePngStream(s, *p, 6));
+  return s.Bytes();
+}
+
+// ---- factor pairs ----------------------------------------------------------------------------
+
+TEST(FontFile, FactorPairsMatchEveryDivisor) {
+  // An independent count: every d from 1 to n tried.
+  for (int64_t n = 1; n <= 1500; ++n) {
+    std::vector<Vector> want;
+    for (int64_t d = 1; d <= n; ++d)
+      if (n % d == 0) want.push_back(Vector::Create(int32_t(d), int32_t(n / d), 0));
+    ASSERT_EQ(factorpairs(n), want) << "n = " << n;
+    ASSERT_EQ(factorpairs(-n), want) << "n = -" << n;
+  }
+  EXPECT_TRUE(factorpairs(0).empty());
+  std::vector<Vector> p256 = factorpairs(256);
+  ASSERT_EQ(p256.size(), 9u);
+  EXPECT_EQ(p256.front(), Vector::Create(1, 256, 0));
+  EXPECT_EQ(p256[4], Vector::Create(16, 16, 0));
+}
+
+TEST(FontFile, FactorPairsOfHugeNumbers) {
+  // 2^63: the most negative n has no positive counterpart in int64.
+  std::vector<Vector> p = factorpairs(INT64_MIN);
+  ASSERT_EQ(p.size(), 64u);
+  for (int k = 0; k < 31; ++k) EXPECT_EQ(p[std::size_t(k)].x, 1 << k) << "divisor 2^" << k;
+  // Two primes near a million: found after about a million steps, not 10^12.
+  std::vector<Vector> q = factorpairs(int64_t(1000003) * 1000033);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[1], Vector::Create(1000003, 1000033, 0));
+  // 2^63 - 1 = 7^2 * 73 * 127 * 337 * 92737 * 649657: 3 * 2^5 divisors.
+  EXPECT_EQ(factorpairs(INT64_MAX).size(), 96u);
+}
+
+// ---- inverted strings ------------------------------------------------------------------------
+
+TEST(FontFile, InvertedStrings) {
+  struct Row {
+    const char* note;
+    String text;
+    std::vector<uint8_t> bytes;
+    String back;  // what one read gives
+  } rows[] = {
+      {"abc", u"abc", Bytes({0x9E, 0x9D, 0x9C, 0x00}), u"abc"},
+      {"empty", u"", Bytes({0x00}), u""},
+      {"codes above 255 keep their low byte", u"\u0141\u00E9", Bytes({0xBE, 0x16, 0x00}), u"A\u00E9"},
+      {"low byte 255 ends the string early", u"a\u00FFb", Bytes({0x9E, 0x00, 0x9D, 0x00}), u"a"},
+  };
+  for (const Row& r : rows) {
+    MemoryStream s;
+    EXPECT_EQ(writeinvertedstring(s, r.text), 0);
+    EXPECT_EQ(s.Bytes(), r.bytes) << r.note;
+    EXPECT_EQ(readinvertedstring(s), r.back) << r.note;
+  }
+  // The rest of a string cut by code 255 is read as the next field.
+  MemoryStream s;
+  writeinvertedstring(s, u"a\u00FFb");
+  readinvertedstring(s);
+  EXPECT_EQ(readinvertedstring(s), u"b");
+  MemoryStream unterminated(Bytes({0x9E}));
+  EXPECT_THROW(readinvertedstring(unterminated), StreamError);
+}
+
+// ---- integer tables --------------------------------------------------------------------------
+
+TEST(FontFile, IntegerTablesRoundTrip) {
+  struct Row {
+    const char* note;
+    std::vector<int32_t> table;
+    int w, h;  // h = 0: either orientation of the tie
+  } rows[] = {
+      {"256 widths", std::vector<int32_t>(256, 7), 16, 16},
+      {"12 entries tie", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 3, 0},
+      {"a prime count", {INT32_MIN, -1, 0, 1, INT32_MAX, 255, 256}, 1, 7},
+      {"one entry", {-5}, 1, 1},
+  };
+  for (const Row& r : rows) {
+    MemoryStream s;
+    EXPECT_EQ(writeinttable(s, r.table), 0);
+    MemoryStream copy(s.Bytes());
+    Ref<Pixmap> p = ReadPngStream(copy);
+    ASSERT_TRUE(p) << r.note;
+    EXPECT_EQ(p->Format(), PixelFormat::RGBA8888) << r.note;
+    if (r.h == 0) {
+      EXPECT_TRUE((p->Width() == 3 && p->Height() == 4) || (p->Width() == 4 && p->Height() == 3)) << r.note;
+    } else {
+      EXPECT_EQ(p->Width(), r.w) << r.note;
+      EXPECT_EQ(p->Height(), r.h) << r.note;
+    }
+    std::optional<std::vector<int32_t>> back = readinttable(s);
+    ASSERT_TRUE(back) << r.note;
+    EXPECT_EQ(*back, r.table) << r.note;
+    EXPECT_TRUE(s.Eof()) << r.note;
+  }
+  // Small widths are nearly white: 7 is stored as FF FF FF F8.
+  MemoryStream s;
+  writeinttable(s, std::vector<int32_t>(256, 7));
+  EXPECT_EQ(ReadPngStream(s)->ReadPixel(5, 5), 0xFFFFFFF8u);
+}
+
+// ---- PNG datastreams -------------------------------------------------------------------------
+
+TEST(FontFile, PngFormatsRoundTrip) {
+  struct Row {
+    const char* note;
+    PixelFormat in, out;
+  } rows[] = {
+      {"grey", PixelFormat::I8, PixelFormat::I8},
+      {"RGB", PixelFormat::RGB888, PixelFormat::RGB888},
+      {"BGR is stored as RGB", PixelFormat::BGR888, PixelFormat::RGB888},
+      {"RGBA", PixelFormat::RGBA8888, PixelFormat::RGBA8888},
+      {"BGRA is stored as RGBA", PixelFormat::BGRA8888, PixelFormat::RGBA8888},
+      {"alpha-only becomes RGBA", PixelFormat::A8, PixelFormat::RGBA8888},
+  };
+  for (const Row& r : rows) {
+    Ref<Pixmap> p = CreatePixmap(5, 3, r.in);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) p->WritePixel(x, y, 0x11000000u * uint32_t(x + y) + 0x00102030u * uint32_t(x + 1) + uint32_t(y));
+    for (int level : {-3, 0, 9, 12}) {
+      MemoryStream s;
+      EXPECT_TRUE(WritePngStream(s, *p, level)) << r.note << " level " << level;
+      Ref<Pixmap> q = ReadPngStream(s);
+      ASSERT_TRUE(q) << r.note;
+      EXPECT_EQ(q->Format(), r.out) << r.note;
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(q->ReadPixel(x, y), p->ReadPixel(x, y)) << r.note << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(FontFile, PngReadStopsAtTheEndOfIend) {
+  std::vector<uint8_t> png = PngOf(CreatePixmap(4, 4, PixelFormat::RGB888));
+  std::vector<uint8_t> data = png;
+  for (uint8_t b : {'n', 'e', 'x', 't'}) data.push_back(b);
+  MemoryStream s(data);
+  ASSERT_TRUE(readpngstream(s));
+  EXPECT_EQ(s.Pos(), png.size());
+  EXPECT_EQ(s.ReadByte(), 'n');
+}
+
+TEST(FontFile, PngFailures) {
+  // Eight bytes that are not a signature: none, having consumed exactly those eight.
+  MemoryStream notpng(Bytes({'N', 'O', 'T', ' ', 'A', ' ', 'P', 'N', 'G', '!'}));
+  EXPECT_FALSE(readpngstream(notpng));
+  EXPECT_EQ(notpng.Pos(), 8u);
+
+  std::vector<uint8_t> png = PngOf(CreatePixmap(4, 4, PixelFormat::RGBA8888));
+  // A bad checksum in IHDR is libpng's to reject: none, no exception.
+  std::vector<uint8_t> badcrc = png;
+  badcrc[29] ^= 0xFF;
+  MemoryStream s1(badcrc);
+  EXPECT_FALSE(readpngstream(s1));
+  // Data that ends early is the stream's failure, passed out unchanged.
+  for (std::size_t cut : {std::size_t(5), std::size_t(20), png.size() - 1}) {
+    MemoryStream s2(std::vector<uint8_t>(png.begin(), png.begin() + std::ptrdiff_t(cut)));
+    try {
+      readpngstream(s2);
+      ADD_FAILURE() << "no error for a PNG cut at " << cut;
+    } catch (const StreamError& e) {
+      EXPECT_STREQ(e.what(), kReadError) << "cut at " << cut;
+    }
+  }
+  // A write that fails passes out too.
+  BlockStream readonly(png.data(), png.size());
+  EXPECT_THROW(WritePngStream(readonly, *CreatePixmap(2, 2, PixelFormat::I8), 9), StreamError);
+  MemoryStream empty;
+  EXPECT_FALSE(WritePngStream(empty, *CreatePixmap(0, 0, PixelFormat::I8), 9));
+  EXPECT_EQ(writepngstream(empty, nullptr, 9), 0);
+}
+
+// ---- the font file ---------------------------------------------------------------------------
+
+TEST(FontFile, WriteThenReadKeepsEveryField) {
+  Ref<Font> f = PatternFont();
+  std::vector<uint8_t> bytes = Written(*f);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
+            Bytes({'g', 'o', 'n', 't', 0x70, 0x11, 0xFF, 0xFF}));  // 70000 & 0xFFFF, -1 & 0xFFFF
+  MemoryStream s(bytes);
+  Ref<Font> g = Font::Read(s);
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(s.Eof());
+  EXPECT_EQ(g->name, f->name);
+  EXPECT_EQ(g->author, f->author);
+  EXPECT_EQ(g->charw, f->charw);
+  EXPECT_EQ(g->charh, 2);
+  EXPECT_EQ(g->maxw, 3);
+  EXPECT_EQ(g->hspacing, 1);
+  EXPECT_EQ(g->vspacing, -1);
+  EXPECT_EQ(g->base, 70000 & 0xFFFF);
+  EXPECT_EQ(g->top, 65535);
+  ASSERT_EQ(ImageFrameCount(g->image), 256);
+  ASSERT_EQ(ImageWidth(g->image), 3);
+  ASSERT_EQ(ImageHeight(g->image), 2);
+  for (int c : {0, 1, 17, 128, 255})
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(ImagePixmap(g->image, c)->ReadPixel(x, y), ImagePixmap(f->image, c)->ReadPixel(x, y))
+            << "code " << c << " at " << x << "," << y;
+  EXPECT_EQ(Written(*g), bytes);
+}
+
+// Builds a file by hand: magic, [base, top], sheet, strings, metrics, reserved, table.
+std::vector<uint8_t> HandMadeFile(const char* magic, bool shorts, std::vector<int32_t> widths) {
+  MemoryStream s;
+  s.WriteString(Str(magic));
+  if (shorts) s.WriteShort(0), s.WriteShort(0xFFFF);
+  WritePngStream(s, *CreatePixmap(32, 48, PixelFormat::RGBA8888), 9);
+  writeinvertedstring(s, u"Hand");
+  writeinvertedstring(s, u"Made");
+  for (int v : {18, 2, 1, -1}) s.WriteInt(v);
+  s.WriteByte(0);
+  writeinttable(s, widths);
+  return s.Bytes();
+}
+
+TEST(FontFile, ReadsBothMagics) {
+  MemoryStream gont(HandMadeFile("gont", true, std::vector<int32_t>(256, 4)));
+  Ref<Font> g = Font::Read(gont);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->base, 0);
+  EXPECT_EQ(g->top, 65535);  // FF FF is unsigned
+  EXPECT_EQ(ImageWidth(g->image), 2);
+  EXPECT_EQ(ImageHeight(g->image), 3);
+
+  MemoryStream font(HandMadeFile("font", false, std::vector<int32_t>(256, 4)));
+  Ref<Font> f = Font::Read(font);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->base, 18);  // the older format takes base from charh
+  EXPECT_EQ(f->top, 0);
+  EXPECT_EQ(f->name, u"Hand");
+  EXPECT_EQ(f->author, u"Made");
+  EXPECT_EQ(f->vspacing, -1);
+  EXPECT_TRUE(font.Eof());
+
+  MemoryStream other(Bytes({'f', 'o', 'n', 'x', 0, 0, 0, 0}));
+  EXPECT_FALSE(Font::Read(other));
+  EXPECT_EQ(other.Pos(), 4u);
+}
+
+TEST(FontFile, BrokenFiles) {
+  std::vector<uint8_t> good = HandMadeFile("gont", true, std::vector<int32_t>(256, 4));
+  // A glyph sheet that does not decode: no font.
+  std::vector<uint8_t> badsheet = good;
+  badsheet[8 + 29] ^= 0xFF;  // IHDR checksum
+  MemoryStream s1(badsheet);
+  EXPECT_FALSE(Font::Read(s1));
+  // A width table that does not decode: no font.
+  std::vector<uint8_t> badtable = good;
+  badtable[badtable.size() - 20] ^= 0xFF;  // inside the table's last chunks
+  MemoryStream s2(badtable);
+  EXPECT_FALSE(Font::Read(s2));
+  // A file that ends early lets the stream's error out.
+  for (std::size_t cut : {std::size_t(2), std::size_t(6), std::size_t(100), good.size() - 1}) {
+    MemoryStream s3(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+    EXPECT_THROW(Font::Read(s3), StreamError) << "cut at " << cut;
+  }
+}
+
+TEST(FontFile, ShortWidthTableIsNeverReadPastItsEnd) {
+  MemoryStream s(HandMadeFile("gont", true, {5, 6, 7, 8, 9, 10}));
+  Ref<Font> f = Font::Read(s);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->charw.size(), 6u);
+  EXPECT_EQ(f->CharWidth(2), 7);
+  EXPECT_EQ(f->CharWidth(256 + 2), 7);  // codes above 255 by their low byte
+  EXPECT_EQ(f->CharWidth(6), 0);
+  EXPECT_EQ(f->CharWidth(255), 0);
+  EXPECT_EQ(f->CharWidth(-1), 0);
+}
+
+// ---- the embedded font -----------------------------------------------------------------------
+
+Ref<Font> EmbeddedFont(std::vector<uint8_t>* bytes = nullptr) {
+  RegisterEmbeddedFont();
+  Ref<Stream> s = ReadStream(u"incbin::vemofont.ift");
+  if (!s) return nullptr;
+  if (bytes) {
+    uint8_t b[4096];
+    std::size_t n;
+    while ((n = s->ReadSome(b, sizeof b)) > 0) bytes->insert(bytes->end(), b, b + n);
+    s = ReadStream(u"incbin::vemofont.ift");
+  }
+  return Font::Read(*s);
+}
+
+TEST(FontFile, EmbeddedFontHasTheStatedLayout) {
+  std::vector<uint8_t> bytes;
+  Ref<Font> f = EmbeddedFont(&bytes);
+  ASSERT_TRUE(f);
+  ASSERT_GT(bytes.size(), 40u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16),
+            Bytes({0x67, 0x6F, 0x6E, 0x74, 0x00, 0x00, 0xFF, 0xFF, 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+  // The sheet's IHDR: 192 x 288, 8-bit truecolour with alpha.
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 34),
+            Bytes({0, 0, 0, 192, 0, 0, 1, 32, 8, 6}));
+  EXPECT_EQ(f->charh, 18);
+  EXPECT_EQ(f->maxw, 12);
+  EXPECT_EQ(f->hspacing, 1);
+  EXPECT_EQ(f->vspacing, -1);
+  EXPECT_EQ(f->base, 0);
+  EXPECT_EQ(f->top, 65535);
+  EXPECT_EQ(f->charw.size(), 256u);
+  EXPECT_EQ(ImageFrameCount(f->image), 256);
+  EXPECT_EQ(ImageWidth(f->image), 12);
+  EXPECT_EQ(ImageHeight(f->image), 18);
+  // Writing it again gives the same file.
+  EXPECT_EQ(Written(*f), bytes);
+}
+
+// Rows of the cell of code c that hold a set pixel, as (top, bottom); (-1, -1) when blank.
+std::pair<int, int> InkRows(const Font& f, int c) {
+  Ref<Pixmap> g = ImagePixmap(f.image, c);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < g->Height(); ++y)
+    for (int x = 0; x < g->Width(); ++x)
+      if (g->ReadPixel(x, y) != 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  return {top, bottom};
+}
+
+TEST(FontFile, EmbeddedGlyphsShareOneBaseline) {
+  Ref<Font> f = EmbeddedFont();
+  ASSERT_TRUE(f);
+  // Every pixel is white or fully transparent.
+  for (int c = 0; c < 256; ++c) {
+    Ref<Pixmap> g = ImagePixmap(f->image, c);
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 12; ++x) {
+        uint32_t p = g->ReadPixel(x, y);
+        ASSERT_TRUE(p == 0xFFFFFFFFu || p == 0) << "code " << c << " at " << x << "," << y;
+      }
+  }
+  // Letters without descenders end on the same row; descenders go below it; capitals share a top.
+  int baseline = InkRows(*f, 'H').second;
+  for (int c : {int('A'), int('Z'), int('a'), int('x'), int('m'), int('0'), int('9'), 0xC9 /* É */, 0xE9 /* é */})
+    EXPECT_EQ(InkRows(*f, c).second, baseline) << "code " << c;
+  for (int c : {'g', 'p', 'y', 'j'}) EXPECT_GT(InkRows(*f, c).second, baseline) << "code " << c;
+  for (int c : {'B', 'E', 'T'}) EXPECT_EQ(InkRows(*f, c).first, InkRows(*f, 'H').first) << "code " << c;
+  // Control codes are blank and advance like the space; printable codes have ink.
+  for (int c : {0, 9, 10, 13, 31, 127, 128, 159}) {
+    EXPECT_EQ(InkRows(*f, c).first, -1) << "code " << c;
+    EXPECT_EQ(f->CharWidth(c), f->CharWidth(' ')) << "code " << c;
+  }
+  for (int c = 33; c < 256; ++c)
+    if (c < 127 || c > 160) EXPECT_NE(InkRows(*f, c).first, -1) << "code " << c;
+  EXPECT_EQ(f->CharWidth('M') + f->hspacing, 9);  // the source font's own pitch
+}
+
+}  // namespace
+}  // namespace orbivane
