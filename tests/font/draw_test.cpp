@@ -196,6 +196,22 @@ TEST_F(DrawTest, CodesAboveByteRangeDrawTheirLowByte) {
   EXPECT_EQ(f->Size(text).x, 24);
 }
 
+TEST_F(DrawTest, PixmapTargetReceivesTheGlyphs) {
+  Ref<Pixmap> sheet = CreatePixmap(16 * 4, 16 * 18, PixelFormat::RGBA8888);
+  WritePixel(sheet, 4 * ('a' % 16), 18 * ('a' / 16), 0xFFFFFFFF);  // the top-left pixel of 'a'
+  Ref<Font> f = MakeFont(3);
+  f->image = LoadAnimImage(sheet, 4, 18, 0, 256, 0);
+  Ref<Pixmap> target = CreatePixmap(8, 4, PixelFormat::RGBA8888);
+  f->Draw(u"aa", 1, 2, Font::LALIGN, std::nullopt, 1, 0, target);
+  f->DrawOld(u"a", 0, 0, Font::LALIGN, std::nullopt, 1, 0, target);
+  EXPECT_TRUE(DrawnGlyphs().empty());
+  std::vector<std::pair<int, int>> lit;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (ReadPixel(target, x, y) == 0xFFFFFFFF) lit.push_back({x, y});
+  EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{0, 0}, {1, 2}, {4, 2}}));
+}
+
 TEST_F(DrawTest, NoGlyphsDrawNothingButStillMeasure) {
   Font bare;
   bare.charw.assign(256, 4);
