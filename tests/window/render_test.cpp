@@ -1,0 +1,205 @@
+// The OpenGL renderer's pixels, read back from the real window through Xlib. Needs a display
+// (CTest runs it under its own Xvfb through run_in_xvfb.py).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/sdl_backend.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace orbivane {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Rgb& c) {
+  return o << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kWhite{255, 255, 255};
+
+// Finds a window by its title below the root (SDL's window is a direct child: no window manager).
+Window FindWindow(Display* d, const char* title) {
+  Window root = DefaultRootWindow(d), parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      if (std::strcmp(name, title) == 0) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+class Render : public ::testing::Test {
+ protected:
+  static constexpr int kW = 96, kH = 64;
+
+  void SetUp() override {
+    std::string why;
+    auto backend = MakeSdlBackend(&why);
+    ASSERT_TRUE(backend) << why;
+    SetBackend(std::move(backend));
+    SetWindowTitle(u"render test");
+    ASSERT_TRUE(OpenGraphics(kW, kH, 0, 60, 0));
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display_);
+    window_ = FindWindow(display_, "render test");
+    ASSERT_TRUE(window_);
+  }
+
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+    SetBackend(nullptr);
+  }
+
+  // Presents the pending frame and reads the window back once its marker pixel, the bottom right
+  // one, shows the marker colour (the server may lag a moment behind the swap).
+  void PresentAndRead() {
+    SetAlpha(1);
+    SetColor(1, 2, 3);
+    DrawRect(kW - 1, kH - 1, 1, 1);
+    Flip(0);
+    for (int tries = 0; tries < 100; ++tries) {
+      if (image_) XDestroyImage(image_);
+      image_ = XGetImage(display_, window_, 0, 0, kW, kH, AllPlanes, ZPixmap);
+      if (image_ && At(kW - 1, kH - 1) == Rgb{1, 2, 3}) return;
+      usleep(20000);
+    }
+    FAIL() << "the frame never reached the window";
+  }
+
+  Rgb At(int x, int y) const {
+    const unsigned long p = XGetPixel(image_, x, y);
+    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+  }
+
+  // How many pixels of the box [x0, x1) x [y0, y1) have exactly colour c.
+  int Count(int x0, int y0, int x1, int y1, Rgb c) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += At(x, y) == c;
+    return n;
+  }
+
+  ~Render() override {
+    if (image_) XDestroyImage(image_);
+  }
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  XImage* image_ = nullptr;
+};
+
+TEST_F(Render, ShapesCoverExactlyTheirPixels) {
+  Cls();
+  SetColor(200, 100, 50);
+  DrawRect(2, 3, 5, 4);             // x 2..6, y 3..6
+  DrawLine(10, 2, 20, 2, 1);        // x 10..20 on row 2
+  DrawLine(10, 5, 20, 5, 0);        // x 10..19 on row 5
+  DrawLine(30, 2, 30, 12, 1);       // column 30, y 2..12
+  SetLineWidth(3);
+  DrawLine(40, 10, 50, 10, 0);      // rows 9..11, x 40..49
+  DrawOval(60, 20, 20, 10);         // ellipse in x 60..79, y 20..29
+  PresentAndRead();
+
+  const Rgb c{200, 100, 50};
+  EXPECT_EQ(Count(0, 0, 9, 9, c), 5 * 4) << "rect";
+  EXPECT_EQ(At(2, 3), c) << "rect, top left";
+  EXPECT_EQ(At(6, 6), c) << "rect, bottom right";
+  EXPECT_EQ(Count(8, 2, 23, 3, c), 11) << "line with last pixel";
+  EXPECT_EQ(At(20, 2), c) << "line with last pixel, its end";
+  EXPECT_EQ(Count(8, 5, 23, 6, c), 10) << "line without last pixel";
+  EXPECT_EQ(At(20, 5), kBlack) << "line without last pixel, its end";
+  EXPECT_EQ(Count(30, 0, 31, 16, c), 11) << "vertical line";
+  EXPECT_EQ(Count(29, 0, 30, 16, c) + Count(31, 0, 32, 16, c), 0) << "vertical line is one pixel wide";
+  EXPECT_EQ(Count(38, 7, 53, 14, c), 3 * 10) << "line of width 3";
+  EXPECT_EQ(At(70, 25), c) << "oval centre";
+  EXPECT_EQ(At(60, 25), c) << "oval left end";
+  EXPECT_EQ(At(79, 25), c) << "oval right end";
+  for (auto [x, y] : {std::pair{60, 20}, {79, 20}, {60, 29}, {79, 29}})
+    EXPECT_EQ(At(x, y), kBlack) << "oval box corner " << x << "," << y;
+  EXPECT_EQ(Count(58, 18, 82, 32, c), Count(60, 20, 80, 30, c)) << "oval stays in its box";
+}
+
+TEST_F(Render, AlphaAtLeastHalfIsDrawnOpaqueElseNothing) {
+  // Image pixels of alpha 255, 128, 127, 0 (white and red) drawn at current alpha 1 and 0.5.
+  Ref<Pixmap> p = CreatePixmap(4, 1, PixelFormat::RGBA8888);
+  WritePixel(p, 0, 0, 0xFFFFFFFF);
+  WritePixel(p, 1, 0, 0x80FF0000);
+  WritePixel(p, 2, 0, 0x7FFFFFFF);
+  WritePixel(p, 3, 0, 0x00FFFFFF);
+  Ref<Image> img = LoadAnimImage(p, 4, 1, 0, 1, 0);
+  ASSERT_TRUE(img);
+
+  Cls();
+  SetColor(255, 255, 255);
+  DrawImage(img, 2, 2);
+  SetAlpha(0.5f);
+  DrawImage(img, 2, 4);
+  DrawRect(10, 2, 2, 2);  // alpha 0.5: drawn, opaque
+  SetAlpha(0.49f);
+  DrawRect(14, 2, 2, 2);  // below 0.5: not drawn
+  SetAlpha(1);
+  SetColor(0, 255, 0);
+  DrawImage(img, 2, 6);   // colour times image colour
+  PresentAndRead();
+
+  const Rgb red{255, 0, 0}, green{0, 255, 0};
+  struct Case {
+    const char* note;
+    int x, y;
+    Rgb want;
+  } cases[] = {
+      {"alpha 255", 2, 2, kWhite},       {"alpha 128", 3, 2, red},
+      {"alpha 127", 4, 2, kBlack},       {"alpha 0", 5, 2, kBlack},
+      {"alpha 255 x 0.5", 2, 4, kWhite}, {"alpha 128 x 0.5", 3, 4, kBlack},
+      {"rect at 0.5", 10, 2, kWhite},    {"rect at 0.49", 14, 2, kBlack},
+      {"green x white", 2, 6, green},    {"green x red", 3, 6, kBlack},
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.want) << c.note;
+}
+
+TEST_F(Render, ImagesDrawTheirOwnFrameAndSwitchTextures) {
+  // Two images alternating (a texture change per draw) and a frame cut from the middle of a sheet.
+  Ref<Pixmap> sheet = CreatePixmap(6, 2, PixelFormat::RGBA8888);
+  const uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  for (int f = 0; f < 3; ++f)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) WritePixel(sheet, f * 2 + x, y, colours[f]);
+  Ref<Image> frames = LoadAnimImage(sheet, 2, 2, 0, 3, 0);
+  Ref<Pixmap> one = CreatePixmap(1, 1, PixelFormat::BGR888);
+  WritePixel(one, 0, 0, 0xFF808080);
+  Ref<Image> grey = LoadAnimImage(one, 1, 1, 0, 1, 0);
+
+  Cls();
+  for (int i = 0; i < 3; ++i) {
+    DrawImage(frames, 4 + i * 6, 4, i);
+    DrawImage(grey, 4 + i * 6 + 3, 4);
+  }
+  PresentAndRead();
+
+  const Rgb want[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Count(4 + i * 6, 4, 6 + i * 6, 6, want[i]), 4) << "frame " << i;
+    EXPECT_EQ(At(4 + i * 6 + 3, 4), (Rgb{128, 128, 128})) << "grey after frame " << i;
+    EXPECT_EQ(At(4 + i * 6 + 2, 4), kBlack) << "nothing between, frame " << i;
+  }
+}
+
+}  // namespace
+}  // namespace orbivane
