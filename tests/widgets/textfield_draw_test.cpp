@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/graphics.h"
+#include "textfield_fixture.h"
+
+namespace orbivane {
+namespace {
+
+using testing::kBreak;
+using TextFieldDraw = testing::TextFieldTest;
+
+std::vector<DrawCommand> Rects() {
+  std::vector<DrawCommand> out;
+  for (const DrawCommand& c : PendingDrawList())
+    if (c.kind == DrawKind::Rect) out.push_back(c);
+  return out;
+}
+
+std::vector<float> GlyphRows() {
+  std::vector<float> rows;
+  for (const DrawCommand& c : PendingDrawList())
+    if (c.kind == DrawKind::Image && (rows.empty() || rows.back() != c.y)) rows.push_back(c.y);
+  return rows;
+}
+
+void DrawOnly(textfield& tf) {
+  Cls();
+  tf.draw();
+}
+
+TEST_F(TextFieldDraw, CursorPlacement) {
+  const String b(1, kBreak);
+  struct Case {
+    String text;
+    int32_t pos, x, y, line;
+    const char* note;
+  } cases[] = {
+      {u"", 0, 0, 0, 0, "empty text"},
+      {u"ab" + b + u"cd", 3, 0, 12, 1, "after the break: start of the second line"},
+      {u"ab" + b + u"cd", 2, 12, 0, 0, "before the break: end of 'ab'"},
+      {u"ab" + b, 3, 0, 12, 1, "after a final break: the empty last line"},
+      {u"hello", 5, 30, 0, 0, "end of the text"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetText(c.text, c.pos);
+    DrawOnly(*tf);
+    EXPECT_EQ(tf->cursorx, c.x) << c.note;
+    EXPECT_EQ(tf->cursory, c.y) << c.note;
+    EXPECT_EQ(tf->cursorline, c.line) << c.note;
+    const std::vector<DrawCommand> r = Rects();
+    ASSERT_EQ(r.size(), 1u) << c.note;
+    EXPECT_EQ(r[0].x, 10 + c.x) << c.note;
+    EXPECT_EQ(r[0].y, 20 + c.y) << c.note;
+    EXPECT_EQ(r[0].w, 1) << c.note;
+    EXPECT_EQ(r[0].h, 10) << c.note << ": the glyph height, without the line spacing";
+  }
+}
+
+TEST_F(TextFieldDraw, CursorBlinks) {
+  tf->cursorblinkstart = 5000;
+  struct Case {
+    int32_t clock;
+    int32_t blink;
+    size_t rects;
+  } cases[] = {{5649, 1, 1}, {5650, 1, 0}, {5999, 1, 0}, {6000, 1, 1}, {5700, 0, 1},
+               {4999, 1, 1}};
+  for (const Case& c : cases) {
+    h->clock = c.clock;
+    tf->cursorblink = c.blink;
+    DrawOnly(*tf);
+    EXPECT_EQ(Rects().size(), c.rects) << "clock " << c.clock << " blink " << c.blink;
+  }
+}
+
+TEST_F(TextFieldDraw, SelectionOverThreeLinesRestoresColourAndAlpha) {
+  const String b(1, kBreak);
+  SetText(u"abc" + b + u"de" + b + u"fghi", 12);
+  tf->shiftpos = 0;
+  tf->sela = 0.5f;
+  tf->cursorblink = 0;
+  Cls();
+  SetColor(200, 100, 50);
+  SetAlpha(0.8f);
+  tf->draw();
+  const std::vector<DrawCommand> r = Rects();
+  ASSERT_EQ(r.size(), 4u) << "three selection rectangles and the cursor";
+  struct Want {
+    float x, y, w;
+  } want[] = {{10, 20, 18}, {10, 32, 12}, {10, 44, 24}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r[i].x, want[i].x) << "rect " << i;
+    EXPECT_EQ(r[i].y, want[i].y) << "rect " << i;
+    EXPECT_EQ(r[i].w, want[i].w) << "rect " << i << " (lines measured with their breaks)";
+    EXPECT_EQ(r[i].h, 12) << "rect " << i;
+    EXPECT_EQ(r[i].state.r, 64) << "rect " << i;
+    EXPECT_EQ(r[i].state.alpha, 0.5f) << "rect " << i;
+  }
+  EXPECT_EQ(r[3].state.r, 200) << "the cursor in the caller's colour";
+  EXPECT_EQ(r[3].state.alpha, 0.8f);
+  EXPECT_EQ(GetAlpha(), 0.8f);
+}
+
+TEST_F(TextFieldDraw, LongTextWrapsUnlessSingleLine) {
+  SetText(u"aaaa bbbb cccc dddd eeee ffff gggg", 0);
+  DrawOnly(*tf);
+  EXPECT_EQ(GlyphRows(), (std::vector<float>{20, 32, 44}));
+  // Regression: a single-line field was drawn wrapped at w while its cursor stayed on row 0.
+  SetUp();
+  tf->allownewline = 0;
+  SetText(u"aaaa bbbb cccc dddd eeee ffff gggg", 34);
+  DrawOnly(*tf);
+  EXPECT_EQ(tf->lines->Count(), 1);
+  EXPECT_EQ(GlyphRows(), std::vector<float>{20});
+  EXPECT_EQ(tf->cursorx, 34 * 6) << "the cursor after the last character";
+}
+
+TEST_F(TextFieldDraw, HeightCountsLinesOfTheLayout) {
+  EXPECT_EQ(tf->height(), 0) << "no layout yet";
+  SetText(u"ab" + String(1, kBreak) + u"c", 0);
+  DrawOnly(*tf);
+  EXPECT_EQ(tf->height(), 24);
+}
+
+}  // namespace
+}  // namespace orbivane

@@ -1,0 +1,273 @@
+// The text field's model: creation, the line layout (with the line limit) and drawing of selection,
+// text and cursor.
+#include <algorithm>
+#include <limits>
+
+#include "font/wrap.h"
+#include "platform/graphics.h"
+#include "widgets/textfield_internal.h"
+
+namespace orbivane {
+
+namespace {
+
+// Every printable ASCII character once, in keyboard order: unshifted row by row, then shifted,
+// the space last.
+const char16_t kAllowedChars[] =
+    u"`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./"
+    u"~!@#$%^&*()_+QWERTYUIOP{}|ASDFGHJKL:\"ZXCVBNM<>? ";
+
+// The blink shows the cursor for the first 0.65 of each period; the factor is single precision.
+constexpr double kBlinkShown = static_cast<double>(0.65f);
+
+// One line of the text at row top ly. A multi-line field's lines are wrapped already and are drawn
+// in a box of width w. NOTE: a single-line field is drawn unwrapped, aligned in the same box.
+void DrawTextLine(textfield& tf, const String& s, int32_t ly, const Ref<Font>& f) {
+  if (tf.allownewline != 0) {
+    tf.draw_line(s, 0, ly, f, -1, 0, 0, 0);
+    return;
+  }
+  const int32_t l = f->DrawOld(s, 0, 0, Font::LALIGN, Vector::Create(0, 0, 0), 0, 0).x;
+  int32_t lx = 0;
+  if (tf.align == Font::RALIGN) lx = SubWrap(tf.w, l);
+  else if (tf.align == Font::CENTER) lx = SubWrap(tf.w / 2, l / 2);
+  f->DrawOld(s, AddWrap(AddWrap(tf.x, tf.xmargin), lx),
+             AddWrap(AddWrap(tf.y, tf.ymargin), ly), Font::LALIGN, Vector::Create(0, 0, 0), 1, 0);
+}
+
+}  // namespace
+
+// ---- creation and fonts ------------------------------------------------------------------------
+
+textfield::textfield() : allowedchars(kAllowedChars), cursorblinkstart(ClockMillis()) {}
+
+Ref<textfield> textfield::Create(int32_t x, int32_t y, int32_t w, int32_t h, const Ref<Font>& font) {
+  auto f = std::make_shared<textfield>();
+  f->x = x;
+  f->y = y;
+  f->w = w;
+  f->h = h;
+  f->fon = font;
+  return f;
+}
+
+Ref<Font> textfield::getfont() const { return fon ? fon : fontmodule().defaultfont; }
+
+int32_t textfield::height() const {
+  const Ref<Font> f = getfont();
+  if (!lines || !f) return 0;
+  return MulWrap(lines->Count(), f->height());
+}
+
+// ---- line walking ------------------------------------------------------------------------------
+
+int32_t textfield::CharAt(int64_t i) const {
+  return i >= 0 && i < static_cast<int64_t>(text.size()) ? text[static_cast<std::size_t>(i)] : -1;
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void textfield::updatelines() {
+  if (allownewline == 0) {
+    lines = std::make_shared<ObjectList<String>>();
+    lines->AddLast(text);
+  } else {
+    const int32_t width = SatInt(int64_t{w} - 2 * int64_t{xmargin});
+    lines = std::make_shared<ObjectList<String>>(wraptext(text, width, fontcharwidth, 12, 1, u""));
+    const int32_t n = lines->Count();
+    if (linelimit > 0 && n > linelimit && lastaction == typeaction) {
+      // The character just typed overflowed the limit: take it back.
+      pos = pos - 1;
+      text = lasttext;
+      lines = std::make_shared<ObjectList<String>>(wraptext(text, width, fontcharwidth, 12, 1, u""));
+    } else if (linelimit > 0 && n > linelimit) {
+      CutToLineLimit(n);
+    }
+  }
+  clamppos();
+  lasttext = text;
+}
+
+// Drops the lines past linelimit and the text they hold. NOTE: the cut is made at the start of the
+// first removed line as the wrap recorded it; subtracting the stored line lengths instead would also
+// remove one real character for every wrap hyphen in the removed lines.
+void textfield::CutToLineLimit(int32_t n) {
+  const bool atend = pos == static_cast<int32_t>(text.size());
+  const std::vector<linedata>& wrapped = wrappedlines();
+  int32_t cut = static_cast<int32_t>(text.size());
+  if (static_cast<std::size_t>(linelimit) < wrapped.size())
+    cut = std::clamp(wrapped[static_cast<std::size_t>(linelimit)].charstart, 0, cut);
+  while (n > linelimit) {
+    lines->RemoveLast();
+    --n;
+  }
+  text.resize(static_cast<std::size_t>(cut));
+  if (!text.empty() && text.back() == 10) text.pop_back();
+  if (atend) pos = static_cast<int32_t>(text.size());
+}
+
+void textfield::LayoutIfNeeded() {
+  if (!lines || text != ltext) {
+    updatelines();
+    ltext = text;
+  }
+}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+Vector textfield::draw_line(const String& s, int32_t lx, int32_t ly, const Ref<Font>& f,
+                            int32_t boxw, int32_t boxh, int32_t count, int32_t measure) {
+  if (!f) return Vector{};
+  if (boxw == -1) boxw = w;
+  const int32_t px = AddWrap(AddWrap(x, xmargin), lx);
+  const int32_t py = AddWrap(AddWrap(y, ymargin), ly);
+  return f->DrawOld(s, px, py, align, Vector::Create(boxw, boxh, count), measure == 0 ? 1 : 0, 0,
+                    nullptr);
+}
+
+int32_t textfield::PrefixWidth(const String& s, int32_t n, const Ref<Font>& f) {
+  if (n <= 0) return 0;  // a count of 0 would mean the whole line
+  // NOTE: a single-line field is measured unwrapped, as it is drawn.
+  return draw_line(s, 0, 0, f, allownewline != 0 ? -1 : 0, 0, n, 1).x;
+}
+
+int32_t textfield::FitCount(const String& s, int32_t aim, int32_t boxh, const Ref<Font>& f) {
+  // NOTE: an aim at or left of the text start fits nothing; passed on, 0 would mean "no wrapping"
+  // and -1 "the box width", and the position would land at the line's end.
+  if (aim <= 0) return 0;
+  const int32_t z = draw_line(s, 0, 0, f, aim, boxh, 0, 1).z;
+  return std::clamp(z, 0, static_cast<int32_t>(s.size()));
+}
+
+void textfield::drawselrect(int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
+  const float alpha = GetAlpha();
+  int r, g, b;
+  GetColor(r, g, b);
+  SetColor(selr, selg, selb);
+  SetAlpha(sela);
+  DrawRect(static_cast<float>(AddWrap(AddWrap(x, xmargin), rx)),
+           static_cast<float>(AddWrap(AddWrap(y, ymargin), ry)), static_cast<float>(rw),
+           static_cast<float>(rh));
+  SetAlpha(alpha);
+  SetColor(r, g, b);
+}
+
+bool textfield::CursorOnLine(int32_t p, const LineSpan& l) const {
+  if (p < l.a) return false;
+  if (p < l.e) return true;
+  const int32_t len = static_cast<int32_t>(text.size());
+  return p == l.e && l.e == len && (p == l.a || (p > 0 && CharAt(p - 1) != 255));
+}
+
+void textfield::draw() {
+  LayoutIfNeeded();
+  const Ref<Font> f = getfont();
+  if (!f) return;
+  const int32_t lh = f->height();
+
+  bool visible = true;
+  if (cursorblink != 0 && cursorblinkperiod > 0) {
+    const int32_t t = SubWrap(ClockMillis(), cursorblinkstart) % cursorblinkperiod;
+    visible = !(static_cast<double>(t) > cursorblinkperiod * kBlinkShown);
+  }
+
+  // Where the cursor and the anchor lie: the last line that qualifies wins.
+  LineSpan cur{nullptr, 0, 0, 0}, anc{nullptr, 0, 0, 0};
+  ForEachLine([&](const LineSpan& l) {
+    if (CursorOnLine(pos, l)) cur = l;
+    if (CursorOnLine(shiftpos, l)) anc = l;
+    return false;
+  });
+  cursorx = cur.s ? PrefixWidth(*cur.s, pos - cur.a, f) : 0;
+  cursory = cur.s ? MulWrap(cur.index, lh) : 0;
+  cursorline = cur.index;
+  shiftx = anc.s ? PrefixWidth(*anc.s, shiftpos - anc.a, f) : 0;
+  shifty = anc.s ? MulWrap(anc.index, lh) : 0;
+  shiftline = anc.index;
+
+  if (shiftpos > -1 && shiftpos != pos) DrawSelection(lh);
+
+  ForEachLine([&](const LineSpan& l) {
+    DrawTextLine(*this, *l.s, MulWrap(l.index, lh), f);
+    return false;
+  });
+
+  if (visible)
+    DrawRect(static_cast<float>(AddWrap(AddWrap(x, xmargin), cursorx)),
+             static_cast<float>(AddWrap(AddWrap(y, ymargin), cursory)), 1.0f,
+             static_cast<float>(f->charh));
+}
+
+// One rectangle per line: the first from the start point to its line's end, whole lines between,
+// the last from its line's start to the end point.
+void textfield::DrawSelection(int32_t lh) {
+  const Ref<Font> f = getfont();
+  const bool cursorfirst = shiftpos > pos;
+  int32_t sx0 = cursorfirst ? cursorx : shiftx;
+  int32_t sy0 = cursorfirst ? cursory : shifty;
+  int32_t i = cursorfirst ? cursorline : shiftline;
+  const int32_t ex = cursorfirst ? shiftx : cursorx;
+  const int32_t j = cursorfirst ? shiftline : cursorline;
+  ForEachLine([&](const LineSpan& l) {
+    if (l.index < i) return false;
+    if (i >= j) return true;
+    const int32_t lw = draw_line(*l.s, 0, 0, f, allownewline != 0 ? -1 : 0, 0, 0, 1).x;
+    drawselrect(sx0, sy0, SubWrap(lw, sx0), lh);
+    sx0 = 0;
+    sy0 = AddWrap(sy0, lh);
+    ++i;
+    return false;
+  });
+  drawselrect(sx0, sy0, SubWrap(ex, sx0), lh);
+}
+
+// ---- the shared state --------------------------------------------------------------------------
+
+TextFieldModule::TextFieldModule()
+    : backkey(textfield::makeselkey(8, Key::none)),
+      leftkey(textfield::makeselkey(37, Key::none)),
+      rightkey(textfield::makeselkey(39, Key::none)),
+      upkey(textfield::makeselkey(38, Key::none)),
+      downkey(textfield::makeselkey(40, Key::none)),
+      wordleftkey(textfield::makeselkey(37, Key::ctrl)),
+      wordrightkey(textfield::makeselkey(39, Key::ctrl)),
+      homekey(textfield::makeselkey(36, Key::none)),
+      endkey(textfield::makeselkey(35, Key::none)),
+      texthomekey(textfield::makeselkey(36, Key::ctrl)),
+      textendkey(textfield::makeselkey(35, Key::ctrl)),
+      deletekey(textfield::makeselkey(46, Key::none)),
+      enterkey(textfield::makeselkey(13, Key::none)),
+      shiftkey(textfield::makeshiftkey()),
+      selectallkey(textfield::makekey(65, Key::ctrl)),
+      copykey(textfield::makekey(67, Key::ctrl)),
+      pastekey(textfield::makekey(86, Key::ctrl)),
+      cutkey(textfield::makekey(88, Key::ctrl)),
+      undokey(textfield::makekey(90, Key::ctrl)),
+      redokey(textfield::makekey(89, Key::ctrl)) {}
+
+TextFieldModule& textfieldmodule() {
+  static TextFieldModule m;
+  return m;
+}
+
+void ResetTextFieldModule() { textfieldmodule() = TextFieldModule{}; }
+
+Ref<Key> textfield::makekey(int32_t code, int32_t kind) {
+  return repeatkey(code, kind, 600, static_cast<double>(0.975f));
+}
+
+Ref<Key> textfield::makeselkey(int32_t code, int32_t kind) {
+  Ref<Key> k = makekey(code, kind);
+  k->AddKey(code, kind | Key::shift);
+  k->keydelay = 210;
+  return k;
+}
+
+Ref<Key> textfield::makeshiftkey() {
+  Ref<Key> k = makekey(160, Key::shift);
+  k->AddKey(161, Key::shift);
+  k->keydelay = -1;
+  return k;
+}
+
+}  // namespace orbivane

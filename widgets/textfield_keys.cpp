@@ -1,0 +1,307 @@
+// The text field's frame update and keyboard editing: the chain of key actions, their follow-ups,
+// undo grouping, and the cursor moves by word and by line.
+#include <algorithm>
+
+#include "input/modifiers.h"
+#include "platform/graphics.h"
+#include "widgets/textfield_internal.h"
+
+namespace orbivane {
+
+namespace {
+
+constexpr int32_t kLineBreak = 255;
+
+struct Outcome {
+  int32_t action = textfield::noaction;
+  int32_t follow = 0;  // 0 nothing happened, 1 edit or move, 2 vertical move or end, 3 keeps all
+};
+
+bool IsBreak(int32_t c) { return c == kLineBreak || c == 10; }
+
+String Selected(const textfield& tf) {
+  const int64_t len = static_cast<int64_t>(tf.text.size());
+  const int64_t from = std::clamp<int64_t>(std::min(tf.pos, tf.shiftpos), 0, len);
+  const int64_t to = std::clamp<int64_t>(std::max(tf.pos, tf.shiftpos), 0, len);
+  return tf.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
+void Insert(textfield& tf, const String& s) {
+  tf.text = insertstring(tf.text, s, tf.pos);
+  tf.pos = SatInt(int64_t{tf.pos} + static_cast<int64_t>(s.size()));
+}
+
+// ---- the actions, one per entry of the chain ----
+
+Outcome TypeChar(textfield& tf, int32_t c) {
+  tf.deleteshift();
+  Insert(tf, CharToString(c));
+  tf.shiftpos = -1;
+  return {textfield::typeaction, 1};
+}
+
+Outcome NewLine(textfield& tf) {
+  tf.deleteshift();
+  Insert(tf, CharToString(kLineBreak));
+  return {textfield::lineaction, 1};
+}
+
+Outcome Backspace(textfield& tf) {
+  if (tf.deleteshift() == 0) {
+    tf.text = removerange(tf.text, tf.pos - 1, 1);
+    tf.pos = tf.pos - 1;
+  }
+  return {textfield::backaction, 1};
+}
+
+Outcome Delete(textfield& tf) {
+  if (tf.deleteshift() == 0) tf.text = removerange(tf.text, tf.pos, 1);
+  return {textfield::delaction, 1};
+}
+
+Outcome Home(textfield& tf, bool shiftheld) {
+  if (tf.shiftpos == -1 || shiftheld) {
+    tf.postolinehome();
+  } else {
+    tf.pos = std::min(tf.pos, tf.shiftpos);
+    tf.shiftpos = -1;
+  }
+  return {textfield::moveaction, 1};
+}
+
+Outcome End(textfield& tf, bool shiftheld) {
+  if (tf.shiftpos == -1 || shiftheld) {
+    tf.postolineend();
+    tf.updownbase = tf.w;
+    return {textfield::moveaction, 2};
+  }
+  tf.pos = std::max(tf.pos, tf.shiftpos);
+  tf.shiftpos = -1;
+  return {textfield::moveaction, 1};
+}
+
+Outcome Paste(textfield& tf) {
+  tf.deleteshift();
+  Insert(tf, textfield::GetFromClipboard());
+  return {textfield::clipaction, 1};
+}
+
+// The first entry whose condition holds acts; the bindings after it are not polled this frame.
+// Enter, Shift, copy and cut poll their binding before the rest of their condition.
+Outcome RunChain(textfield& tf, int32_t c) {
+  TextFieldModule& k = textfieldmodule();
+  const bool shiftheld = k.shiftkey->down() == 1;
+  if (c != 0 && tf.allowedchars.find(static_cast<char16_t>(c)) != String::npos)
+    return TypeChar(tf, c);
+  if (k.enterkey->get() == 1 && tf.allownewline != 0 &&
+      (!tf.lines || tf.linelimit <= 0 || tf.lines->Count() < tf.linelimit))
+    return NewLine(tf);
+  if (k.backkey->get() == 1) return Backspace(tf);
+  if (k.deletekey->get() == 1) return Delete(tf);
+  if (k.texthomekey->get() == 1) {
+    tf.pos = 0;
+    return {textfield::moveaction, 1};
+  }
+  if (k.textendkey->get() == 1) {
+    tf.pos = static_cast<int32_t>(tf.text.size());
+    tf.updownbase = tf.w;
+    return {textfield::moveaction, 2};
+  }
+  if (k.homekey->get() == 1) return Home(tf, shiftheld);
+  if (k.endkey->get() == 1) return End(tf, shiftheld);
+  if (k.leftkey->get() == 1) {
+    tf.pos = tf.pos - 1;
+    return {textfield::moveaction, 1};
+  }
+  if (k.rightkey->get() == 1) {
+    tf.pos = SatInt(int64_t{tf.pos} + 1);
+    return {textfield::moveaction, 1};
+  }
+  if (k.upkey->get() == 1) {
+    tf.poslineup();
+    return {textfield::moveaction, 2};
+  }
+  if (k.downkey->get() == 1) {
+    tf.poslinedown();
+    return {textfield::moveaction, 2};
+  }
+  if (k.wordleftkey->get() == 1) {
+    tf.pos = tf.findspace(tf.pos - 1, -1);
+    return {textfield::moveaction, 1};
+  }
+  if (k.wordrightkey->get() == 1) {
+    tf.pos = tf.findspace(SatInt(int64_t{tf.pos} + 1), 1);
+    return {textfield::moveaction, 1};
+  }
+  if (k.shiftkey->get() == 1 && tf.shiftpos == -1) {
+    tf.shiftpos = tf.pos;
+    return {textfield::noaction, 0};
+  }
+  if (k.selectallkey->get() == 1) {
+    tf.shiftpos = 0;
+    tf.pos = static_cast<int32_t>(tf.text.size());
+    tf.updownbase = -1;
+    return {textfield::noaction, 3};
+  }
+  if (k.copykey->get() == 1 && tf.shiftpos > -1) {
+    textfield::SendToClipboard(Selected(tf));
+    return {textfield::clipaction, 3};
+  }
+  if (k.cutkey->get() == 1 && tf.shiftpos > -1) {
+    textfield::SendToClipboard(Selected(tf));
+    tf.deleteshift();
+    return {textfield::clipaction, 1};
+  }
+  if (k.pastekey->get() == 1) return Paste(tf);
+  if (k.undokey->get() == 1) {
+    tf.undo();
+    return {textfield::noaction, 1};
+  }
+  if (k.redokey->get() == 1) {
+    tf.redo();
+    return {textfield::noaction, 1};
+  }
+  return {};
+}
+
+}  // namespace
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void textfield::update() {
+  // NOTE: a field that has never been drawn is laid out here first, so that its first frame's
+  // line-limit checks see the real text rather than an empty layout.
+  if (!lines) {
+    updatelines();
+    ltext = text;
+  }
+  updatemouse();
+  if (captured == 0) updatekeys();
+  clamppos();
+  UpdateClipboard();
+}
+
+void textfield::updatekeys() {
+  const int32_t c = GetChar();
+  const Ref<textfieldstate> before = makestate();
+  const Outcome o = RunChain(*this, c);
+
+  if (o.follow > 0) cursorblinkstart = ClockMillis();
+  if (o.follow == 1) updownbase = -1;
+  if ((o.follow == 1 || o.follow == 2) && textfieldmodule().shiftkey->down() != 1) shiftpos = -1;
+
+  // A run of edits of one kind is one undo step; moves end a run without recording one.
+  if (o.action != lastaction || o.action == clipaction) {
+    if (o.action != moveaction && o.action != noaction) addundo(before, 1);
+    if (o.action != noaction) lastaction = o.action;
+  }
+}
+
+void textfield::clamppos() {
+  const int32_t len = static_cast<int32_t>(text.size());
+  pos = std::min(len, std::max(0, pos));
+  shiftpos = std::min(len, std::max(-1, shiftpos));
+}
+
+int32_t textfield::deleteshift() {
+  if (shiftpos == -1 || shiftpos == pos) return 0;
+  const int32_t from = std::min(pos, shiftpos);
+  const int64_t count = int64_t{std::max(pos, shiftpos)} - from;
+  text = removerange(text, from, SatInt(count));
+  pos = from;
+  return 1;
+}
+
+int32_t textfield::findspace(int32_t start, int32_t step) const {
+  int64_t i = start;
+  const int64_t len = static_cast<int64_t>(text.size());
+  while (i >= 0 && i < len && !IsBreak(text[static_cast<std::size_t>(i)]) &&
+         text[static_cast<std::size_t>(i)] != 32)
+    i += step;
+  return SatInt(i);
+}
+
+// ---- moves by line -----------------------------------------------------------------------------
+
+void textfield::postolinehome() {
+  ForEachLine([&](const LineSpan& l) {
+    if (!(l.a < pos && pos <= l.e)) return false;
+    if (l.s->size() > 1) pos = l.a;
+    return true;
+  });
+}
+
+void textfield::postolineend() {
+  const int32_t len = static_cast<int32_t>(text.size());
+  ForEachLine([&](const LineSpan& l) {
+    if (!(l.a <= pos && pos < l.e)) return false;
+    if (l.s->size() <= 1) return true;
+    // NOTE: every line but the last ends in a break character or at a wrap, and the cursor goes
+    // before that last character; only the last line's end is the end of the text.
+    pos = l.e < len ? l.e - 1 : l.e;
+    if (pos > 0 && pos < len && CharAt(pos) == kLineBreak && CharAt(pos - 1) == kLineBreak) --pos;
+    return true;
+  });
+}
+
+int32_t textfield::UpDownBase(const LineSpan& cur) {
+  if (updownbase == -1)
+    updownbase = pos == cur.a ? 0 : PrefixWidth(*cur.s, pos - cur.a, getfont());
+  return updownbase;
+}
+
+// Puts the cursor in the target line at the column aimed at by base.
+void textfield::LandOnLine(const LineSpan& target, int32_t base) {
+  if (base == 0) {
+    pos = target.a;
+    return;
+  }
+  const Ref<Font> f = getfont();
+  const int32_t z = FitCount(*target.s, SatInt(int64_t{base} + xgrace), f ? f->charh : 0, f);
+  pos = AddWrap(target.a, z);
+  // NOTE: only an aim past the end of the target line steps back off the line's end (onto its
+  // last character rather than the next line); an aim inside the line lands in its column.
+  if (z >= static_cast<int32_t>(target.s->size()) &&
+      pos < static_cast<int32_t>(text.size()) - 1 && !IsBreak(CharAt(pos)))
+    --pos;
+}
+
+void textfield::poslineup() {
+  const int32_t len = static_cast<int32_t>(text.size());
+  if (!text.empty() && pos == len && text.back() == kLineBreak) {
+    --pos;
+    return;
+  }
+  LineSpan prev{nullptr, 0, 0, -1}, target{nullptr, 0, 0, -1};
+  ForEachLine([&](const LineSpan& l) {
+    if (l.a <= pos && (pos < l.e || l.e == len)) {
+      if (l.index > 0) target = prev;
+      return true;
+    }
+    prev = l;
+    return false;
+  });
+  if (!target.s) return;
+  LineSpan cur{nullptr, 0, 0, 0};
+  ForEachLine([&](const LineSpan& l) {
+    if (l.index == target.index + 1) cur = l;
+    return l.index > target.index;
+  });
+  LandOnLine(target, UpDownBase(cur));
+}
+
+void textfield::poslinedown() {
+  LineSpan cur{nullptr, 0, 0, -1}, next{nullptr, 0, 0, -1};
+  ForEachLine([&](const LineSpan& l) {
+    if (cur.s) {
+      next = l;
+      return true;
+    }
+    if (l.a <= pos && pos < l.e) cur = l;
+    return false;
+  });
+  if (!cur.s || !next.s) return;
+  LandOnLine(next, UpDownBase(cur));
+}
+
+}  // namespace orbivane

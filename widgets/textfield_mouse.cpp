@@ -1,0 +1,60 @@
+// The text field's mouse handling: click, drag selection, double click (a word), triple click
+// (a line), and the position under the mouse.
+#include <algorithm>
+
+#include "input/mouse.h"
+#include "widgets/textfield_internal.h"
+
+namespace orbivane {
+
+void textfield::updatemouse() {
+  const MouseState& m = mouse();
+  if (allowmouse != 0 && m.mousehit[1] == 1 && mouseinrect(x, y, w, h) == 1) {
+    if (m.mousedoubleclick[1] == 1) {  // the word around the click
+      const int32_t p = getmousepos();
+      shiftpos = SatInt(int64_t{findspace(p, -1)} + 1);
+      pos = findspace(p, 1);
+    } else if (m.mousetripleclick[1] == 1) {  // the line under the click
+      const int32_t p = getmousepos();
+      ForEachLine([&](const LineSpan& l) {
+        if (!(l.a <= p && p < l.e)) return false;
+        pos = shiftpos = l.a;
+        postolineend();
+        return true;
+      });
+    } else {
+      shiftpos = getmousepos();
+      captured = 1;
+    }
+  }
+  if (m.mousedown[1] == 1) {
+    if (captured != 0) {
+      pos = getmousepos();
+      updownbase = SatInt(int64_t{m.mousex} - x - xmargin + xgrace);
+    }
+  } else {
+    captured = 0;
+  }
+}
+
+int32_t textfield::getmousepos() {
+  const Ref<Font> f = getfont();
+  if (!lines || !f) return 0;
+  // NOTE: a font whose line height is 0 counts as 1 pixel high.
+  int32_t lh = f->height();
+  if (lh == 0) lh = 1;
+  const int64_t mx = int64_t{mouse().mousex} - x - xmargin;
+  const int64_t my = int64_t{mouse().mousey} - y - ymargin;
+  const int64_t li = std::max<int64_t>(0, std::min<int64_t>(lines->Count() - 1, my / lh));
+  const int32_t len = static_cast<int32_t>(text.size());
+  int32_t p = 0;
+  ForEachLine([&](const LineSpan& l) {
+    if (l.index != li) return false;
+    p = AddWrap(l.a, FitCount(*l.s, SatInt(mx + xgrace), lh, f));
+    if (p == l.e && p < len) p = p - 1;
+    return true;
+  });
+  return p;
+}
+
+}  // namespace orbivane
