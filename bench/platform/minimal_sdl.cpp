@@ -2,12 +2,46 @@
 // frame. It opens a window of the size the game picks (the last display mode less 192 x 128) with
 // the same kind of context (OpenGL 3.3 core, no vertical sync), clears it, presents one frame and
 // ends.
+// With --draw it also draws one triangle through a trivial shader: on a software driver the first
+// draw compiles the whole pipeline, a cost every program that draws anything pays once.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 
-int main(int, char**) {
+namespace {
+
+void DrawOneTriangle() {
+  const char* vs = "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+  const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  GLuint program = glCreateProgram();
+  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    glAttachShader(program, s);
+  }
+  glLinkProgram(program);
+  const float points[6] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+  GLuint vao, vbo;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof points, points, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glUseProgram(program);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool draw = argc > 1 && std::strcmp(argv[1], "--draw") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
     return 1;
@@ -33,6 +67,7 @@ int main(int, char**) {
   }
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (draw) DrawOneTriangle();
   SDL_GL_SwapWindow(window);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -8,8 +8,10 @@
 For each program and run: the time from just before the process is started to its first presented
 frame, and its peak resident memory up to that frame. The first frame is caught by
 first_frame_probe (LD_PRELOAD), which wraps SDL_GL_SwapWindow, notes the time and ends the process,
-so neither program needs a switch of its own. Runs alternate between the two programs; medians are
-compared. The targets are ratios (game / minimal) of at most 1.3 for both figures.
+so neither program needs a switch of its own. Runs alternate between the programs; medians are
+compared. The targets are ratios (game / minimal) of at most 1.3 for both figures. A third row,
+minimal_sdl --draw, draws one triangle as well: on a software GL driver (llvmpipe under Xvfb) the
+first draw compiles the whole pipeline, which costs time and memory in any program that draws.
 """
 
 import argparse
@@ -48,22 +50,24 @@ def main():
     ap.add_argument("build", help="the CMake build folder (built with -DORBIVANE_BENCH=ON)")
     ap.add_argument("--runs", type=int, default=15)
     args = ap.parse_args()
+    minimal = os.path.join(args.build, "bench", "platform", "minimal_sdl")
     programs = {
-        "orbivane": os.path.join(args.build, "game", "orbivane"),
-        "minimal_sdl": os.path.join(args.build, "bench", "platform", "minimal_sdl"),
+        "orbivane": [os.path.join(args.build, "game", "orbivane")],
+        "minimal_sdl": [minimal],
+        "minimal_draw": [minimal, "--draw"],  # for comparison: the first draw's pipeline compile
     }
     probe = os.path.abspath(os.path.join(args.build, "bench", "platform", "libfirst_frame_probe.so"))
-    for path in [*programs.values(), probe]:
+    for path in [programs["orbivane"][0], minimal, probe]:
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build the targets orbivane, minimal_sdl, first_frame_probe")
 
     results = {name: ([], []) for name in programs}
     with Xvfb() as x:
-        for name, path in programs.items():  # one unmeasured run each warms the file cache
-            measure(x, [path], probe)
+        for name, argv in programs.items():  # one unmeasured run each warms the file cache
+            measure(x, argv, probe)
         for _ in range(args.runs):
-            for name, path in programs.items():
-                ms, kib = measure(x, [path], probe)
+            for name, argv in programs.items():
+                ms, kib = measure(x, argv, probe)
                 results[name][0].append(ms)
                 results[name][1].append(kib)
 
@@ -75,6 +79,8 @@ def main():
     t_ratio = medians["orbivane"][0] / medians["minimal_sdl"][0]
     m_ratio = medians["orbivane"][1] / medians["minimal_sdl"][1]
     print(f"ratio orbivane / minimal_sdl: time {t_ratio:.2f}, memory {m_ratio:.2f} (target <= 1.3 each)")
+    print(f"ratio orbivane / minimal_draw: time {medians['orbivane'][0] / medians['minimal_draw'][0]:.2f}, "
+          f"memory {medians['orbivane'][1] / medians['minimal_draw'][1]:.2f}")
     return 0 if t_ratio <= 1.3 and m_ratio <= 1.3 else 1
 
 
