@@ -35,6 +35,15 @@ def assert_redraws(x, win):
     wait_for_pixels(x, "the panels painted again", panels_drawn(win))
 
 
+def enter_game(x, win, seed=""):
+    """From the seed prompt into the game: type the seed, hold Enter, wait for the panels."""
+    x.focus(win)
+    if seed:
+        x.type_text(seed)
+    x.hold_key("Return", 0.2)
+    return wait_for_pixels(x, "the heads-up panels", panels_drawn(win))
+
+
 class GameWindow(unittest.TestCase):
     def setUp(self):
         self.x = Xvfb().__enter__()
@@ -43,12 +52,18 @@ class GameWindow(unittest.TestCase):
         self.addCleanup(self.app.__exit__, None, None, None)
         self.win = self.app.window("Orbivane")
 
+    def galaxy_differs(self, a, b):
+        """Pixels of the galaxy (the window less the panels) that differ between two screenshots."""
+        w, h = self.win, self.win.height
+        return a.differing(b, w.x, w.y, w.x + w.width, w.y + h,
+                           lambda px, py: px - w.x < 180 and (py - w.y < 92 or py - w.y >= h - 20))
+
     def test_title_size_and_panels(self):
         win = self.win
         self.assertEqual(win.title, "Orbivane")
         # The screen's one display mode less 192 x 128.
         self.assertEqual((win.width, win.height), (SCREEN_W - 192, SCREEN_H - 128))
-        shot = wait_for_pixels(self.x, "the heads-up panels", panels_drawn(win))
+        shot = enter_game(self.x, win, "orbivane")
         h = win.height
         panels = [("top panel", 0, 0, 180, 92), ("bottom panel", 0, h - 20, 180, h)]
         for note, x0, y0, x1, y1 in panels:
@@ -80,20 +95,21 @@ class GameWindow(unittest.TestCase):
         self.assertEqual(stray, 0, "panel-coloured pixels outside the panels")
         self.assertGreater(black, total // 2, "black background")
 
-    def test_escape_held_starts_next_game_and_window_stays(self):
+    def test_escape_held_replays_the_same_galaxy_in_the_same_window(self):
         win = self.win
-        wait_for_pixels(self.x, "the heads-up panels", panels_drawn(win))
-        self.x.focus(win)
-        self.x.key_down("Escape")
-        time.sleep(0.3)
-        self.x.key_up("Escape")
-        time.sleep(0.3)
+        enter_game(self.x, win, "orbivane")
+        time.sleep(1.5)  # let the first ticks settle the territory
+        before = self.x.screenshot()
+        self.x.hold_key("Escape")
         self.assertTrue(self.app.running(), "the program ended on Escape")
         self.assertEqual(self.app.window("Orbivane").id, win.id)
+        enter_game(self.x, win)  # the prompt offers the previous seed again
+        time.sleep(1.5)
+        self.assertEqual(self.galaxy_differs(before, self.x.screenshot()), 0, "galaxy after Escape")
         assert_redraws(self.x, win)
 
     def test_close_request_exits_zero(self):
-        wait_for_pixels(self.x, "the heads-up panels", panels_drawn(self.win))
+        enter_game(self.x, self.win)
         self.x.close_window(self.win)
         self.assertEqual(self.app.wait(10), 0)
 

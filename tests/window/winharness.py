@@ -68,6 +68,11 @@ class Screenshot:
         """How many pixels of the box [x0, x1) x [y0, y1) have exactly this colour."""
         return sum(1 for y in range(y0, y1) for x in range(x0, x1) if self.pixel(x, y) == colour)
 
+    def differing(self, other, x0, y0, x1, y1, skip=lambda x, y: False):
+        """How many pixels of the box differ from another screenshot's, leaving out skip(x, y)."""
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                   if not skip(x, y) and self.pixel(x, y) != other.pixel(x, y))
+
     def colours(self, x0, y0, x1, y1):
         """The set of colours in the box [x0, x1) x [y0, y1)."""
         return {self.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)}
@@ -148,6 +153,15 @@ class Xvfb:
         return Screenshot(r.stdout)
 
     # ---- input through XTEST --------------------------------------------------------------------
+    def type_text(self, text):
+        self.run("xdotool", "type", "--delay", "30", text)
+
+    def hold_key(self, key, seconds=0.3):
+        """Holds a key for some frames (the game polls KeyDown once per frame)."""
+        self.key_down(key)
+        time.sleep(seconds)
+        self.key_up(key)
+
     def key_down(self, key):
         self.run("xdotool", "keydown", key)
 
