@@ -57,7 +57,7 @@ class SdlBackend : public Backend {
     context_ = SDL_GL_CreateContext(window_);
     std::string why;
     if (!context_ || !renderer_.Init(&why)) {
-      Shutdown();
+      CloseWindow();
       return false;
     }
     SDL_GL_SetSwapInterval(0);
@@ -141,6 +141,14 @@ class SdlBackend : public Backend {
 
   // Idempotent: EndProgram runs it, and so may the destructor afterwards.
   void Shutdown() {
+    CloseWindow();
+    if (!quit_) {
+      quit_ = true;
+      SDL_Quit();
+    }
+  }
+
+  void CloseWindow() {
     if (context_) {
       renderer_.Release();
       SDL_GL_DeleteContext(context_);
@@ -149,10 +157,6 @@ class SdlBackend : public Backend {
     if (window_) {
       SDL_DestroyWindow(window_);
       window_ = nullptr;
-    }
-    if (!quit_) {
-      quit_ = true;
-      SDL_Quit();
     }
   }
 
