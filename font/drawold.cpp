@@ -30,8 +30,9 @@ void TrimSpacing(Stretch& s, int32_t hspacing, float sx) {
 
 }  // namespace
 
-// Kept close to the description of the layout, step for step, because its quirks (the dropped break
-// character, the height limit that reports the line that did not fit) are what callers rely on.
+// One walk in a fixed order of steps, kept whole: its quirks (the dropped break character, the
+// height limit that reports the line that did not fit, the count the text field maps positions
+// with) are what callers rely on.
 Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Vector>& box,
                  int32_t unscaled, std::vector<lin>* out) {
   if (!f.image) return Vector{};
@@ -92,7 +93,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
       lines.push_back(Stretch{p - 1, 0, 0, lineY});
     }
     if (nothing_to_place) break;
-    if (!(line_end && ends)) place(p - 1);
+    if (!line_end) place(p - 1);  // a line end is consumed but kept on no line
     result.z = WrapAdd(result.z, 1);
     ++p;
   }
