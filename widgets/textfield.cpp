@@ -1,6 +1,7 @@
 // The text field's model: creation, the line layout (with the line limit) and drawing of selection,
 // text and cursor.
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "font/wrap.h"
@@ -73,13 +74,16 @@ void textfield::updatelines() {
     lines->AddLast(text);
   } else {
     const int32_t width = SatInt(int64_t{w} - 2 * int64_t{xmargin});
-    lines = std::make_shared<ObjectList<String>>(wraptext(text, width, fontcharwidth, 12, 1, u""));
+    // fontcharwidth reads a code's low 8 bits, so one table of its 256 values measures alike.
+    std::array<int32_t, 256> widths;
+    for (int32_t c = 0; c < 256; ++c) widths[static_cast<std::size_t>(c)] = fontcharwidth(c);
+    lines = std::make_shared<ObjectList<String>>(wraptext(text, width, widths, 12, 1, u""));
     const int32_t n = lines->Count();
     if (linelimit > 0 && n > linelimit && lastaction == typeaction) {
       // The character just typed overflowed the limit: take it back.
       pos = pos - 1;
       text = lasttext;
-      lines = std::make_shared<ObjectList<String>>(wraptext(text, width, fontcharwidth, 12, 1, u""));
+      lines = std::make_shared<ObjectList<String>>(wraptext(text, width, widths, 12, 1, u""));
     } else if (linelimit > 0 && n > linelimit) {
       CutToLineLimit(n);
     }
@@ -187,8 +191,16 @@ void textfield::draw() {
 
   if (shiftpos > -1 && shiftpos != pos) DrawSelection(lh);
 
+  // NOTE: lines whose top lies at or below the window's bottom cannot reach into it (every row a
+  // line wraps into lies further down), so they are left out; a long text then costs its visible
+  // lines only.
+  float sx = 1, sy = 1;
+  GetScale(sx, sy);
+  const int64_t bottom = sy > 0 && GraphicsHeight() > 0 ? GraphicsHeight() : INT64_MAX;
   ForEachLine([&](const LineSpan& l) {
-    DrawTextLine(*this, *l.s, MulWrap(l.index, lh), f);
+    const int32_t ly = MulWrap(l.index, lh);
+    if (int64_t{y} + ymargin + ly >= bottom && lh >= 0) return true;
+    DrawTextLine(*this, *l.s, ly, f);
     return false;
   });
 

@@ -117,6 +117,15 @@ TEST_F(TextFieldDraw, LongTextWrapsUnlessSingleLine) {
   EXPECT_EQ(tf->cursorx, 34 * 6) << "the cursor after the last character";
 }
 
+TEST_F(TextFieldDraw, LinesStartingBelowTheWindowAreLeftOut) {
+  const String b(1, kBreak);
+  OpenGraphics(200, 50, 0, 60, 0);
+  SetText(u"a" + b + u"b" + b + u"c" + b + u"d" + b + u"e", 0);
+  DrawOnly(*tf);
+  EXPECT_EQ(GlyphRows(), (std::vector<float>{20, 32, 44})) << "rows at 56 and 68 are below";
+  EXPECT_EQ(tf->lines->Count(), 5);
+}
+
 TEST_F(TextFieldDraw, HeightCountsLinesOfTheLayout) {
   EXPECT_EQ(tf->height(), 0) << "no layout yet";
   SetText(u"ab" + String(1, kBreak) + u"c", 0);
