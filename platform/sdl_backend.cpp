@@ -34,10 +34,13 @@ class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { Shutdown(); }
 
+  // NOTE: SDL sorts the modes largest first; display drivers report them smallest first, the
+  // desktop's own (largest) mode last, and the game sizes its window from the last entry. So the list
+  // goes out in the drivers' order.
   std::vector<GraphicsMode> DesktopModes() override {
     std::vector<GraphicsMode> modes;
     const int n = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < n; ++i) {
+    for (int i = n - 1; i >= 0; --i) {
       SDL_DisplayMode m;
       if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
       modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate});
