@@ -1,0 +1,129 @@
+// The orbivane-font tool end to end: each command, and the errors a user meets.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "colour/blend.h"
+#include "font/font.h"
+
+namespace orbivane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FontTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / "font-tool";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  fs::path Out(const std::string& name) const { return dir_ / name; }
+
+  // Runs the tool with the arguments (each quoted for the shell).
+  Result Run(const std::vector<std::string>& args) const {
+    std::string cmd = std::string("'") + ORBIVANE_FONT_TOOL + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + Out("stdout").string() + "' 2>'" + Out("stderr").string() + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(Out("stdout")), Slurp(Out("stderr"))};
+  }
+
+  std::string font_ = std::string(ORBIVANE_ASSETS_DIR) + "/vemofont.ift";
+  std::string bdf_ = std::string(ORBIVANE_ASSETS_DIR) + "/9x18-ISO8859-1.bdf";
+  fs::path dir_;
+};
+
+TEST_F(FontTool, InfoShowsNameAuthorAndMetrics) {
+  Result r = Run({"info", font_});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* want : {"Fixed 9x18", "Misc (public domain)", "12 x 18", "1 horizontal, -1 vertical", "0, 65535"})
+    EXPECT_NE(r.out.find(want), std::string::npos) << want << " in:\n" << r.out;
+}
+
+TEST_F(FontTool, Errors) {
+  struct Row {
+    const char* note;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } rows[] = {
+      {"no command", {}, 2, "no command"},
+      {"unknown command", {"explode"}, 2, "unknown command"},
+      {"not a font", {"info", bdf_}, 1, "is not a font file"},
+      {"missing file", {"info", Out("none.ift").string()}, 1, "cannot open"},
+      {"missing argument", {"export", font_}, 2, "export takes"},
+      {"unknown mode", {"render", font_, "x", Out("a.png").string(), "--mode", "blendnothing"}, 2, "unknown blend mode"},
+      {"bad colour", {"render", font_, "x", Out("a.png").string(), "--color", "red"}, 2, "AARRGGBB"},
+      {"bad width", {"render", font_, "x", Out("a.png").string(), "--width", "0"}, 2, "--width"},
+      {"option without value", {"render", font_, "x", Out("a.png").string(), "--width"}, 2, "needs a value"},
+      {"unknown option", {"info", font_, "--fast", "1"}, 2, "unknown option"},
+      {"unwritable output", {"render", font_, "x", Out("no/dir/a.png").string()}, 1, "cannot write"},
+      {"export to a missing folder", {"export", font_, Out("no/dir/f").string()}, 1, "cannot write"},
+      {"build from a non-BDF", {"build", font_, Out("b.ift").string()}, 1, "not a BDF font"},
+  };
+  for (const Row& r : rows) {
+    Result got = Run(r.args);
+    EXPECT_EQ(got.status, r.status) << r.note << ": " << got.err;
+    EXPECT_NE(got.err.find(r.message), std::string::npos) << r.note << ": " << got.err;
+  }
+}
+
+TEST_F(FontTool, ExportReplacesTheExtension) {
+  Result r = Run({"export", font_, Out("copy.ift").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Out("copy.png")));
+  EXPECT_EQ(Slurp(Out("copy.dat")).substr(0, 8), std::string("SFNT\x01\0\0\0", 8));
+}
+
+TEST_F(FontTool, RenderWrapsAndColours) {
+  Result r = Run({"render", font_, "Hi Hi", Out("hi.png").string(), "--width", "30", "--color", "80FF0000"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Ref<Stream> s = ReadStream(FromUtf8(Out("hi.png").string()));
+  ASSERT_TRUE(s);
+  Ref<Pixmap> p = readpngstream(*s);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Width(), 30);
+  EXPECT_EQ(p->Height(), 35);  // lines at 0 and 17 (vspacing -1), the last 18 high
+  // The stem of 'H' (column 1 of the glyph, rows 4 to 13; the bar is row 8) on both lines, in the override colour
+  // composited over transparent black; everything else stays transparent.
+  uint32_t ink = blendargb(0x80FF0000, 0, 255, 15);
+  for (int line : {0, 17}) {
+    EXPECT_EQ(p->ReadPixel(1, line + 6), ink) << "line at " << line;
+    EXPECT_EQ(p->ReadPixel(4, line + 6), 0u) << "line at " << line;
+  }
+
+  // A mode picked by name: white multiplied with the transparent black beneath gives black.
+  Result d = Run({"render", font_, "H", Out("h.png").string(), "--mode", "blendmultiply"});
+  ASSERT_EQ(d.status, 0) << d.err;
+  Ref<Stream> s2 = ReadStream(FromUtf8(Out("h.png").string()));
+  Ref<Pixmap> q = readpngstream(*s2);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->Width(), 9);
+  EXPECT_EQ(q->ReadPixel(1, 6), 0xFF000000u);
+  EXPECT_EQ(q->ReadPixel(4, 6), 0u);
+}
+
+TEST_F(FontTool, BuildReproducesTheEmbeddedFont) {
+  Result r = Run({"build", bdf_, Out("re.ift").string(), "--cell", "12x18", "--hspacing", "1", "--vspacing", "-1",
+                  "--base", "0", "--top", "65535", "--name", "Fixed 9x18", "--author", "Misc (public domain)"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp(Out("re.ift")), Slurp(font_));
+}
+
+}  // namespace
+}  // namespace orbivane
