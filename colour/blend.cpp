@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstring>
 #include <vector>
 
 #include "colour/colour.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -47,32 +48,30 @@ void NormalPixelBytes(const uint8_t* s, uint8_t* d, uint32_t strength) {
 }
 
 #if defined(__SSE2__)
-// x / 255 for 0 <= x <= 65025, exactly: (x + 1 + (x >> 8)) >> 8 never exceeds 16 bits there.
-__m128i Div255(__m128i x) {
-  __m128i t = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
-  return _mm_srli_epi16(t, 8);
-}
+// x / 255 for every 16-bit x, exactly: (x * 0x8081) >> 23.
+__m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(-32639)), 7); }
 
-// Two pixels as eight 16-bit lanes.
+// Two pixels as eight 16-bit lanes. The alpha lane runs through the colour formula with source 0
+// and destination 255 - da, which gives (255 - a)(255 - da) / 255; flipping that (x ^ 255 is
+// 255 - x here) gives the union alpha.
 __m128i NormalTwoPixels(__m128i s, __m128i d, __m128i strength, bool scaled) {
   const __m128i k255 = _mm_set1_epi16(255);
-  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
   __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
   a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
   if (scaled) a = Div255(_mm_mullo_epi16(a, strength));
   __m128i inv = _mm_sub_epi16(k255, a);
-  __m128i colour = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv)));
-  __m128i alpha = _mm_sub_epi16(k255, Div255(_mm_mullo_epi16(inv, _mm_sub_epi16(k255, d))));
-  return _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
+  __m128i sc = _mm_andnot_si128(alpha255, s);
+  __m128i dc = _mm_xor_si128(d, alpha255);
+  __m128i mixed = Div255(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, inv)));
+  return _mm_xor_si128(mixed, alpha255);
 }
-#endif
 
-void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
+void NormalRowSse2(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i k = _mm_set1_epi16(static_cast<short>(strength));
   const bool scaled = strength != 255;
+  std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4));
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i * 4));
@@ -80,8 +79,71 @@ void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_
     __m128i hi = NormalTwoPixels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k, scaled);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4), _mm_packus_epi16(lo, hi));
   }
-#endif
   for (; i < count; ++i) NormalPixelBytes(src + i * 4, dst + i * 4, strength);
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORBIVANE_HAVE_AVX2_KERNEL 1
+// The same as NormalRowSse2, eight pixels at a time, for processors with AVX2.
+__attribute__((target("avx2"))) __m256i Div255Avx2(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(-32639)), 7);
+}
+
+__attribute__((target("avx2"))) __m256i NormalFourPixelsAvx2(__m256i s, __m256i d, __m256i strength,
+                                                             bool scaled) {
+  const __m256i k255 = _mm256_set1_epi16(255);
+  const __m256i alpha255 = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  __m256i a = _mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  if (scaled) a = Div255Avx2(_mm256_mullo_epi16(a, strength));
+  __m256i inv = _mm256_sub_epi16(k255, a);
+  __m256i sc = _mm256_andnot_si256(alpha255, s);
+  __m256i dc = _mm256_xor_si256(d, alpha255);
+  __m256i mixed = Div255Avx2(_mm256_add_epi16(_mm256_mullo_epi16(sc, a), _mm256_mullo_epi16(dc, inv)));
+  return _mm256_xor_si256(mixed, alpha255);
+}
+
+__attribute__((target("avx2"))) void NormalRowAvx2(const uint8_t* src, uint8_t* dst, std::size_t count,
+                                                   uint32_t strength) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i k = _mm256_set1_epi16(static_cast<short>(strength));
+  const bool scaled = strength != 255;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i * 4));
+    // unpack and pack both work within 128-bit halves, so the pixel order survives the round trip.
+    __m256i lo = NormalFourPixelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), k, scaled);
+    __m256i hi = NormalFourPixelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k, scaled);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), _mm256_packus_epi16(lo, hi));
+  }
+  NormalRowSse2(src + i * 4, dst + i * 4, count - i, strength);
+}
+#endif
+
+#if !defined(__SSE2__)
+void NormalRowPortable(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
+  for (std::size_t i = 0; i < count; ++i) NormalPixelBytes(src + i * 4, dst + i * 4, strength);
+}
+#endif
+
+using RowKernel = void (*)(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength);
+
+RowKernel PickRowKernel() {
+#if defined(ORBIVANE_HAVE_AVX2_KERNEL)
+  if (__builtin_cpu_supports("avx2")) return NormalRowAvx2;
+#endif
+#if defined(__SSE2__)
+  return NormalRowSse2;
+#else
+  return NormalRowPortable;
+#endif
+}
+
+void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
+  static const RowKernel kernel = PickRowKernel();
+  kernel(src, dst, count, strength);
 }
 
 // True when a row can go through the kernel: the default mode, all four flags, strength 1..255.
@@ -155,7 +217,6 @@ uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flag
 }
 
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength) {
-  assert(pixmap && "blendpixel needs a pixmap");
   if (!pixmap) return;
   pixmap->WritePixel(x, y, blendargb(color, pixmap->ReadPixel(x, y), strength, -1));
 }

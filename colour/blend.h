@@ -55,7 +55,7 @@ void setblendmode(blendfunc mode, int flags);
 // effect, 255: unchanged, above 255: scaled up to at most 255); flags -1 means the default flags.
 // Returns the destination unchanged for strength 0, an effective alpha of 0 or flags 0.
 uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flags);
-// The pixel (x, y) becomes blendargb(color, pixel, strength, -1).
+// The pixel (x, y) becomes blendargb(color, pixel, strength, -1). A null pixmap is ignored.
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength);
 // destination[i] = blendargb(source[i], destination[i], strength, flags) for i < count. The
 // default mode with all flags set runs several pixels at a time.
@@ -63,7 +63,7 @@ void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t cou
                   int flags);
 // blendpixel for every pixel of source, its top-left corner placed at (x, y) of destination, the
 // parts outside destination left out. Fast for RGBA8888 and BGRA8888 pixmaps; other formats go
-// pixel by pixel. The two pixmaps must not be the same one.
+// pixel by pixel. Null pixmaps are ignored; a pixmap blended onto itself reads its old pixels.
 void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>& source,
                  int strength);
 

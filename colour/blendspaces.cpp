@@ -5,6 +5,7 @@
 
 #include "colour/blend.h"
 #include "colour/colour.h"
+#include "colour/colour_internal.h"
 
 namespace orbivane {
 
@@ -21,10 +22,19 @@ float Burn(float a, float b) { return static_cast<float>(a - (1.0 - b)); }
 
 // Forward converts both colours, Mix builds the new components, Inverse converts back; Clamped
 // spaces are clamped to [0, 1] before each channel becomes trunc(c * 255).
+// The forward conversions of the channel bytes. XYZ and Lab look the companding up per byte
+// (the same values as rgbtoxyz of rgbcolor).
+template <auto Convert>
+auto FromBytes(int r, int g, int b) {
+  return Convert(rgbcolor(r, g, b));
+}
+ColorTriple XyzFromBytes(int r, int g, int b) { return detail::RgbBytesToXyz(r, g, b); }
+ColorTriple LabFromBytes(int r, int g, int b) { return xyztolab(detail::RgbBytesToXyz(r, g, b)); }
+
 template <auto Forward, auto Inverse, bool Clamped, auto Mix>
 void SpaceMode(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, int& b) {
-  const auto S = Forward(rgbcolor(Clamp(sr), Clamp(sg), Clamp(sb)));
-  const auto D = Forward(rgbcolor(Clamp(dr), Clamp(dg), Clamp(db)));
+  const auto S = Forward(Clamp(sr), Clamp(sg), Clamp(sb));
+  const auto D = Forward(Clamp(dr), Clamp(dg), Clamp(db));
   ColorTriple out = Inverse(Mix(S, D));
   if constexpr (Clamped) clampcolor(out);
   const auto c = colortoints(out);
@@ -44,14 +54,14 @@ void SpaceMode(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, i
       return std::remove_cvref_t<decltype(S)>{__VA_ARGS__};                                    \
     }>(sr, sg, sb, dr, dg, db, r, g, b);                                                       \
   }
-#define ORBIVANE_HSL(name, ...) ORBIVANE_SPACE_MODE(name, rgbtohsl, hsltorgb, false, __VA_ARGS__)
-#define ORBIVANE_HSV(name, ...) ORBIVANE_SPACE_MODE(name, rgbtohsv, hsvtorgb, false, __VA_ARGS__)
-#define ORBIVANE_HCY(name, ...) ORBIVANE_SPACE_MODE(name, rgbtohcy, hcytorgb, true, __VA_ARGS__)
-#define ORBIVANE_CMYK(name, ...) ORBIVANE_SPACE_MODE(name, rgbtocmyk, cmyktorgb, false, __VA_ARGS__)
-#define ORBIVANE_XYZ(name, ...) ORBIVANE_SPACE_MODE(name, rgbtoxyz, xyztorgb, true, __VA_ARGS__)
-#define ORBIVANE_LAB(name, ...) ORBIVANE_SPACE_MODE(name, rgbtolab, labtorgb, true, __VA_ARGS__)
-#define ORBIVANE_YIQ(name, ...) ORBIVANE_SPACE_MODE(name, rgbtoyiq, yiqtorgb, true, __VA_ARGS__)
-#define ORBIVANE_YUV(name, ...) ORBIVANE_SPACE_MODE(name, rgbtoyuv, yuvtorgb, true, __VA_ARGS__)
+#define ORBIVANE_HSL(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtohsl>, hsltorgb, false, __VA_ARGS__)
+#define ORBIVANE_HSV(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtohsv>, hsvtorgb, false, __VA_ARGS__)
+#define ORBIVANE_HCY(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtohcy>, hcytorgb, true, __VA_ARGS__)
+#define ORBIVANE_CMYK(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtocmyk>, cmyktorgb, false, __VA_ARGS__)
+#define ORBIVANE_XYZ(name, ...) ORBIVANE_SPACE_MODE(name, XyzFromBytes, xyztorgb, true, __VA_ARGS__)
+#define ORBIVANE_LAB(name, ...) ORBIVANE_SPACE_MODE(name, LabFromBytes, labtorgb, true, __VA_ARGS__)
+#define ORBIVANE_YIQ(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtoyiq>, yiqtorgb, true, __VA_ARGS__)
+#define ORBIVANE_YUV(name, ...) ORBIVANE_SPACE_MODE(name, FromBytes<rgbtoyuv>, yuvtorgb, true, __VA_ARGS__)
 
 // HSL: h, s, l.
 ORBIVANE_HSL(blendhslhue, S[0], D[1], D[2])

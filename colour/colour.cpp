@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "colour/colour_internal.h"
+
 namespace orbivane {
 
 namespace {
@@ -23,6 +25,13 @@ constexpr float kUScale = 1.0f / 0.436f, kVScale = 1.0f / 0.615f;
 double Linearise(double c) {
   if (c > 0.04045f) return std::pow((c + 0.055f) / 1.055f, 2.4f);
   return c / 12.92f;
+}
+
+// The matrix step of rgbtoxyz, on linear components scaled by 100.
+ColorTriple XyzOfLinear(double r, double g, double b) {
+  return {static_cast<float>((0.4124f * r + 0.3576f * g + 0.1805f * b) / kWhiteX),
+          static_cast<float>((0.2126f * r + 0.7152f * g + 0.0722f * b) / kWhiteY),
+          static_cast<float>((0.0193f * r + 0.1192f * g + 0.9505f * b) / kWhiteZ)};
 }
 
 double Compand(double c) {
@@ -74,7 +83,9 @@ void clampcolor(ColorTriple& c) {
 std::array<uint8_t, 3> colortobytes(const ColorTriple& c) {
   std::array<uint8_t, 3> out;
   // NOTE: wrapping to the low 8 bits is the documented behaviour, done on the unsigned value.
-  for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(static_cast<uint32_t>(TruncToInt(c[i] * 255.0)) & 255u);
+  for (int i = 0; i < 3; ++i) {
+    out[i] = static_cast<uint8_t>(static_cast<uint32_t>(TruncToInt(c[i] * 255.0)) & 255u);
+  }
   return out;
 }
 
@@ -102,10 +113,17 @@ uint32_t packrgb(const ColorTriple& c) {
 
 // ---- CIE XYZ and L*a*b* --------------------------------------------------------------------
 ColorTriple rgbtoxyz(const ColorTriple& rgb) {
-  double r = Linearise(rgb[0]) * 100, g = Linearise(rgb[1]) * 100, b = Linearise(rgb[2]) * 100;
-  return {static_cast<float>((0.4124f * r + 0.3576f * g + 0.1805f * b) / kWhiteX),
-          static_cast<float>((0.2126f * r + 0.7152f * g + 0.0722f * b) / kWhiteY),
-          static_cast<float>((0.0193f * r + 0.1192f * g + 0.9505f * b) / kWhiteZ)};
+  return XyzOfLinear(Linearise(rgb[0]) * 100, Linearise(rgb[1]) * 100, Linearise(rgb[2]) * 100);
+}
+
+ColorTriple detail::RgbBytesToXyz(int r, int g, int b) {
+  // Linearise(byte / 255) * 100 for every byte, computed once with the very same expressions.
+  static const std::array<double, 256> linear = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = Linearise(rgbcolor(i, 0, 0)[0]) * 100;
+    return t;
+  }();
+  return XyzOfLinear(linear[r & 255], linear[g & 255], linear[b & 255]);
 }
 
 ColorTriple xyztorgb(const ColorTriple& xyz) {
@@ -173,11 +191,12 @@ ColorTriple rgbtohsl(const ColorTriple& rgb) {
 }
 
 float huetorgb(float p, float q, float t) {
-  if (t < 0) t = t + 1.0f;
+  if (t < 0) t = t + 1.0f;  // NOTE: t stays single-precision after its wrap
   if (t > 1) t = t - 1.0f;
-  if (t < kSixth) return static_cast<float>(p + (static_cast<double>(q) - p) * 6 * t);
+  const double rise = static_cast<double>(q) - p;
+  if (t < kSixth) return static_cast<float>(p + rise * 6 * t);
   if (t < kHalf) return q;
-  if (t < kTwoThirds) return static_cast<float>(p + (static_cast<double>(q) - p) * (kTwoThirds - static_cast<double>(t)) * 6);
+  if (t < kTwoThirds) return static_cast<float>(p + rise * (kTwoThirds - static_cast<double>(t)) * 6);
   return p;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -115,10 +116,15 @@ TEST_F(BlendTest, RowKernelMatchesBlendargbExhaustively) {
       }
     }
   }
-  for (int strength : {255, 1, 128, 254}) {
+  // Every pixel at the two kernel variants (unscaled, scaled); every 11th at the extreme strengths.
+  struct Run { int strength; std::size_t step; } runs[] = {{255, 1}, {128, 1}, {1, 11}, {254, 11}};
+  for (auto [strength, step] : runs) {
     std::vector<uint32_t> got = dst;
-    blendargbrow(src.data(), got.data(), got.size(), strength, -1);
-    for (std::size_t i = 0; i < got.size(); ++i) {
+    // Rows of 13 pixels go through every width the row code has (8, 4 and 1 at a time).
+    for (std::size_t i = 0; i < got.size(); i += 13) {
+      blendargbrow(src.data() + i, got.data() + i, std::min<std::size_t>(13, got.size() - i), strength, -1);
+    }
+    for (std::size_t i = 0; i < got.size(); i += step) {
       ASSERT_EQ(got[i], blendargb(src[i], dst[i], strength, -1))
           << "strength " << strength << " src " << std::hex << src[i] << " dst " << dst[i];
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "colour/colour.h"
+#include "colour/colour_internal.h"
 
 namespace orbivane {
 namespace {
@@ -113,6 +114,14 @@ TEST(Colour, XyzAndLab) {
     ExpectNear(xyztorgb(rgbtoxyz(c)), c, 1e-3f, "xyz round trip");
   }
   EXPECT_LT(xyztorgb({0, 1, 0})[0], 0) << "out of gamut stays unclamped";
+}
+
+// The blend modes convert channel bytes through a per-byte table; it must not move a single bit.
+TEST(Colour, ByteTableGivesTheSameXyz) {
+  for (int r = 0; r < 256; r += 3)
+    for (int g = 0; g < 256; g += 5)
+      for (int b = 0; b < 256; b += 7)
+        ASSERT_EQ(detail::RgbBytesToXyz(r, g, b), rgbtoxyz(rgbcolor(r, g, b))) << r << "," << g << "," << b;
 }
 
 TEST(Colour, IntegersAndPacking) {
