@@ -62,6 +62,9 @@ void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap
       if (ty < 0) continue;
       if (ty >= ph) break;
       uint32_t src = glyph->ReadPixel(gx, gy);
+      // NOTE: compositing leaves the target as it was for a source of alpha 0 (whatever the
+      // mode and flags), so the empty part of a cell costs no read or write of the target.
+      if ((src >> 24) == 0) continue;
       if (f.usepixrgb == 1) src = Font::getpixel(src, uint32_t(f.pixrgb));
       blendpixel(pixmap, int(tx), int(ty), src, 255);
     }
