@@ -114,6 +114,11 @@ TEST(Colour, XyzAndLab) {
     ExpectNear(xyztorgb(rgbtoxyz(c)), c, 1e-3f, "xyz round trip");
   }
   EXPECT_LT(xyztorgb({0, 1, 0})[0], 0) << "out of gamut stays unclamped";
+  // The cube root above the linear segment, across and beyond the usual range.
+  for (double t = 0.0089; t < 40; t *= 1.013) {
+    const auto f = static_cast<float>(t);
+    ASSERT_FLOAT_EQ(xyztolab({f, f, f})[0], static_cast<float>(116 * std::cbrt(double{f}) - 16)) << t;
+  }
 }
 
 // The blend modes convert channel bytes through a per-byte table; it must not move a single bit.
