@@ -1,7 +1,9 @@
 // Galaxy generation: positions, links, reachability and colours.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/galaxy.h"
 #include "platform/graphics.h"
@@ -17,27 +19,85 @@ double DistSq(const world& a, const world& b) {
   return dx * dx + dy * dy;
 }
 
-// The candidate neighbours of w, nearest first; equal distances keep the list order.
-ObjectList<connect> Candidates(const ObjectList<Ref<world>>& worlds, const Ref<world>& w) {
-  ObjectList<connect> list;
-  for (auto& o : worlds) {
-    if (o == w) continue;
-    list.AddLast(connect{o, DistSq(*w, *o)});
+// The candidate neighbours of every world of one position set, nearest first, with equal
+// distances in list order.
+// NOTE: that is the order a stable sort by connect::compare (SortList) gives, and a stable sort's
+// result is unique: by distance, then by list position. It is worked out once per position set and
+// shared by the linking passes (a pass after orphans were removed skips the worlds no longer in the
+// list, which leaves exactly the order of the shorter list), and only as far as it is read: a world
+// rarely looks past its eight nearest candidates.
+class NeighbourOrder {
+ public:
+  explicit NeighbourOrder(const ObjectList<Ref<world>>& worlds) {
+    for (auto& w : worlds) all_.push_back(w.get());
+    const size_t n = all_.size();
+    dist_.resize(n * n);
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = i + 1; j < n; ++j) dist_[i * n + j] = dist_[j * n + i] = DistSq(*all_[i], *all_[j]);
+    }
+    rows_.resize(n * (n > 0 ? n - 1 : 0));
+    for (size_t i = 0; i < n; ++i) {
+      int32_t* row = rows_.data() + i * (n - 1);
+      for (size_t j = 0, k = 0; j < n; ++j)
+        if (j != i) row[k++] = static_cast<int32_t>(j);
+    }
+    sorted_.assign(n, 0);
   }
-  SortList(list, true, [](const connect& a, const connect& b) { return a.compare(b); });
-  return list;
-}
 
-// Takes candidates from the front until one has room for another link; gives up after six.
-Ref<world> TakeNeighbour(ObjectList<connect>& candidates) {
-  int rejections = 0;
-  while (!candidates.IsEmpty()) {
-    Ref<world> o = candidates.RemoveFirst().w;
-    if (!o->connected[2]) return o;
-    if (++rejections > 5) break;
+  // Matches the set to the list as it is now (the set with some worlds removed, in the same order):
+  // which worlds are still there, and the set index of each list entry.
+  void Restrict(const ObjectList<Ref<world>>& worlds) {
+    alive_.assign(all_.size(), 0);
+    current_.clear();
+    size_t j = 0;
+    for (auto& w : worlds) {
+      while (j < all_.size() && all_[j] != w.get()) ++j;
+      assert(j < all_.size());  // the list holds only worlds of the set, in its order
+      alive_[j] = 1;
+      current_.push_back(j);
+    }
   }
-  return nullptr;
-}
+
+  size_t Count() const { return all_.size(); }
+  size_t SetIndex(size_t listpos) const { return current_[listpos]; }
+  world* At(size_t j) const { return all_[j]; }
+  bool Alive(size_t j) const { return alive_[j] != 0; }
+  // The k-th nearest other world of world i (k < Count() - 1), as a set index.
+  size_t Nearest(size_t i, size_t k) {
+    if (k >= sorted_[i]) SortMore(i, k);
+    return static_cast<size_t>(rows_[i * (all_.size() - 1) + k]);
+  }
+
+ private:
+  static constexpr size_t kChunk = 8;
+
+  // Extends the sorted front of row i past k, a chunk at a time.
+  void SortMore(size_t i, size_t k) {
+    const size_t n = all_.size();
+    int32_t* row = rows_.data() + i * (n - 1);
+    int32_t* end = row + (n - 1);
+    const double* d = dist_.data() + i * n;
+    auto nearer = [&](int32_t a, int32_t b) {
+      const connect ca{nullptr, d[a]}, cb{nullptr, d[b]};
+      if (cb.compare(ca) > 0) return true;   // a nearer
+      if (ca.compare(cb) > 0) return false;  // b nearer
+      return a < b;
+    };
+    size_t upto = std::min(n - 1, std::max(k + 1, sorted_[i] + kChunk));
+    int32_t* first = row + sorted_[i];
+    int32_t* last = row + upto;
+    std::nth_element(first, last - 1, end, nearer);
+    std::sort(first, last, nearer);
+    sorted_[i] = upto;
+  }
+
+  std::vector<world*> all_;
+  std::vector<double> dist_;     // squared distances, n x n
+  std::vector<int32_t> rows_;    // row i: the other worlds of the set, sorted from the front
+  std::vector<size_t> sorted_;   // how much of each row is sorted
+  std::vector<uint8_t> alive_;
+  std::vector<size_t> current_;
+};
 
 void Link(const Ref<world>& w, int slot, const Ref<world>& o) {
   w->connected[slot] = o;
@@ -48,6 +108,42 @@ void Link(const Ref<world>& w, int slot, const Ref<world>& o) {
     }
   }
 }
+
+// Fills every empty slot of every world (list order) from its candidates: taken from the front,
+// each at most once per world, the first with room accepted, giving up after six. Returns the
+// worlds that could not fill a slot, once per failed slot.
+ObjectList<Ref<world>> LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourOrder& order) {
+  order.Restrict(worlds);
+  ObjectList<Ref<world>> orphans;
+  size_t listpos = 0;
+  for (auto& w : worlds) {
+    const size_t i = order.SetIndex(listpos++);
+    if (w->connected[2]) continue;  // full: it takes no candidate
+    size_t next = 0;
+    const size_t candidates = order.Count() - 1;
+    for (int k = 0; k < 3; ++k) {
+      if (w->connected[k]) continue;
+      world* found = nullptr;
+      for (int rejections = 0; next < candidates;) {
+        const size_t j = order.Nearest(i, next++);
+        if (!order.Alive(j)) continue;
+        world* o = order.At(j);
+        if (!o->connected[2]) {
+          found = o;
+          break;
+        }
+        if (++rejections > 5) break;
+      }
+      if (found) {
+        Link(w, k, found->shared_from_this());
+      } else {
+        orphans.AddLast(w);
+      }
+    }
+  }
+  return orphans;
+}
+
 }  // namespace
 
 // ---- world -------------------------------------------------------------------------------------
@@ -109,8 +205,9 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
   SortList(worlds);
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
+  NeighbourOrder order(worlds);
   for (int32_t passes = 0;;) {
-    ObjectList<Ref<world>> orphans = genconnections();
+    ObjectList<Ref<world>> orphans = LinkAll(worlds, order);
     if (allconnected()) {
       if (orphans.IsEmpty()) return 1;
       // NOTE: the slots are emptied before the orphans leave the list, so that two orphans linked
@@ -125,35 +222,55 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
 }
 
 ObjectList<Ref<world>> map::genconnections() {
-  ObjectList<Ref<world>> orphans;
-  for (auto& w : worlds) {
-    ObjectList<connect> candidates = Candidates(worlds, w);
-    for (int k = 0; k < 3; ++k) {
-      if (w->connected[k]) continue;
-      if (Ref<world> o = TakeNeighbour(candidates)) {
-        Link(w, k, o);
-      } else {
-        orphans.AddLast(w);
-      }
-    }
-  }
-  return orphans;
+  NeighbourOrder order(worlds);
+  return LinkAll(worlds, order);
 }
 
 int32_t map::allconnected() const {
   // NOTE: an empty galaxy has no first world to start from; it counts as connected.
   if (worlds.IsEmpty()) return 1;
-  ObjectList<Ref<world>> visited;
-  ObjectList<Ref<world>> queue{worlds.First()};
-  while (!queue.IsEmpty()) {
-    Ref<world> w = queue.RemoveFirst();
-    if (visited.Contains(w)) continue;
-    visited.AddLast(w);
+  // Membership matches through world::compare, as the list's Contains does: a world at the same
+  // squared distance from the centre as a visited (or queued) one counts as found. The searches
+  // keep those distances in plain arrays; a NaN distance compares equal to everything.
+  struct Distances {
+    std::vector<double> d;
+    size_t from = 0;   // entries before this one no longer count (the queue's taken front)
+    int nans = 0;      // NaN entries at or after from
+    bool Contains(double x) const {
+      if (nans > 0) return true;
+      if (std::isnan(x)) return from < d.size();
+      int hits = 0;
+      for (size_t k = from; k < d.size(); ++k) hits += d[k] == x;
+      return hits > 0;
+    }
+    void Add(double x) {
+      d.push_back(x);
+      nans += std::isnan(x) ? 1 : 0;
+    }
+  };
+  auto dist = [](const world* w) { return w->x * w->x + w->y * w->y; };
+  Distances visited, queued;
+  std::vector<const world*> queue{worlds.First().get()};
+  queued.Add(dist(queue[0]));
+  int32_t count = 0;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const world* w = queue[head];
+    const double wd = queued.d[head];
+    queued.from = head + 1;  // w leaves the queue
+    if (std::isnan(wd)) --queued.nans;
+    if (visited.Contains(wd)) continue;
+    visited.Add(wd);
+    ++count;
     for (auto& n : w->connected) {
-      if (n && !visited.Contains(n) && !queue.Contains(n)) queue.AddLast(n);
+      if (!n) continue;
+      const double nd = dist(n.get());
+      if (!visited.Contains(nd) && !queued.Contains(nd)) {
+        queue.push_back(n.get());
+        queued.Add(nd);
+      }
     }
   }
-  return visited.Count() == worlds.Count() ? 1 : 0;
+  return count == worlds.Count() ? 1 : 0;
 }
 
 int32_t map::clearconnections() {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/list.h"
@@ -35,7 +36,7 @@ inline constexpr std::array<rgb, 3> worldcolors{{{220, 20, 30}, {0, 185, 40}, {0
 inline constexpr std::array<rgb, 1> ownercolors{{{255, 255, 255}}};
 
 // ---- a world -----------------------------------------------------------------------------------
-class world {
+class world : public std::enable_shared_from_this<world> {
  public:
   static constexpr int32_t COLR = 0, COLG = 1, COLB = 2;
 
@@ -59,7 +60,7 @@ class world {
 // ---- a candidate link while linking --------------------------------------------------------------
 class connect {
  public:
-  Ref<world> w;         // the candidate neighbour
+  world* w = nullptr;   // the candidate neighbour (the map's list keeps it alive while linking)
   double distsq = 0;    // squared distance to it
   // 1 if this candidate is farther than the other, else -1 (never 0).
   int compare(const connect& other) const { return distsq > other.distsq ? 1 : -1; }
