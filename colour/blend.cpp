@@ -1,11 +1,10 @@
 // Compositing: blendargb and what is built on it (one pixmap pixel, a row of packed pixels, a
 // whole pixmap), and the module state. The default mode with every flag set has a kernel that
-// mixes four pixels at a time; it gives exactly the values of blendargb.
+// mixes eight (AVX2) or four (SSE2) pixels at a time; it gives exactly the values of blendargb.
 #include "colour/blend.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
 #include "colour/colour.h"

@@ -58,7 +58,8 @@ uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flag
 // The pixel (x, y) becomes blendargb(color, pixel, strength, -1). A null pixmap is ignored.
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength);
 // destination[i] = blendargb(source[i], destination[i], strength, flags) for i < count. The
-// default mode with all flags set runs several pixels at a time.
+// default mode with all flags set runs several pixels at a time. The arrays are the same one or
+// do not overlap.
 void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t count, int strength,
                   int flags);
 // blendpixel for every pixel of source, its top-left corner placed at (x, y) of destination, the
