@@ -23,6 +23,9 @@ using testing::kUp;
 using TextField = testing::TextFieldTest;
 
 TEST_F(TextField, TypingInsertsAllowedCharactersOnly) {
+  ASSERT_EQ(tf->allowedchars.size(), 95u);
+  for (char16_t c = 32; c <= 126; ++c)
+    EXPECT_NE(tf->allowedchars.find(c), String::npos) << "code " << int(c);
   SetText(u"ac", 1);
   Type(u"b");
   EXPECT_EQ(tf->text, u"abc");
