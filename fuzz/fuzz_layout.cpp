@@ -1,0 +1,195 @@
+// wraptext, Size, Draw and DrawOld with arbitrary texts, width tables (zero, negative and huge
+// widths included), spacing, stagger, scales (zero, negative, infinite, not a number), boxes and
+// targets. Each call ends; wraptext's lines are the text cut in order (each line but the last takes
+// at least one character, a dropped character is a space, an added one a hyphen) with the documented
+// widths; the layouts count what they were given and never draw more glyphs than that.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "font/font.h"
+#include "font/wrap.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+using namespace orbivane;
+using orbivane::fuzz::Int;
+
+namespace {
+
+bool IsLineEnd(char16_t c) { return c == 10 || c == 255; }
+
+std::vector<String> ToVector(const ObjectList<String>& l) {
+  std::vector<String> v;
+  for (const String& s : l) v.push_back(s);
+  return v;
+}
+
+// One wraptext call, checked against its text.
+void CheckWrap(const String& text, int32_t width, const std::array<int32_t, 256>& widths,
+               int32_t lookback, int32_t hyphenate, const String& suffix) {
+  const std::vector<String> lines = ToVector(wraptext(text, width, widths, lookback, hyphenate, suffix));
+  const std::vector<linedata> recs = wrappedlines();
+  const CharWidthFn fn = [&widths](int32_t c) { return widths[uint32_t(c) & 255u]; };
+  FUZZ_CHECK(ToVector(wraptext(text, width, fn, lookback, hyphenate, suffix)) == lines,
+             "the table and the width function wrap alike");
+
+  const std::size_t n = text.size();
+  FUZZ_CHECK(!lines.empty() && lines.size() == recs.size(), "one record per line, at least one line");
+  FUZZ_CHECK(lines.size() <= n + 1, "every line but the last takes a character");
+  bool nonneg = width >= 0;
+  for (int32_t w : widths) nonneg = nonneg && w >= 0;
+
+  std::size_t next = 0;  // where the next line must start (or one later, past a dropped space)
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const linedata& r = recs[k];
+    const bool last = k + 1 == lines.size();
+    FUZZ_CHECK(r.text == lines[k], "a record holds its line");
+    const std::size_t cs = std::size_t(uint32_t(r.charstart));
+    FUZZ_CHECK(cs == next || (cs == next + 1 && next < n && text[next] == 32),
+               "lines follow each other; only a space is skipped");
+    FUZZ_CHECK(lines[k].size() >= suffix.size() &&
+                   lines[k].compare(lines[k].size() - suffix.size(), suffix.size(), suffix) == 0,
+               "every line ends with the suffix");
+    const String body = lines[k].substr(0, lines[k].size() - suffix.size());
+    // The body is the text from cs on, or that less one character plus an added hyphen.
+    const bool plain = cs + body.size() <= n && text.compare(cs, body.size(), body) == 0;
+    const bool hyphened = !body.empty() && body.back() == 45 && cs + body.size() - 1 <= n &&
+                          text.compare(cs, body.size() - 1, body, 0, body.size() - 1) == 0;
+    FUZZ_CHECK(plain || hyphened, "a line is a piece of the text");
+    std::size_t own = plain ? body.size() : body.size() - 1;
+    if (plain && hyphened && !last) {
+      // A hyphen in the text and an added one look alike: the next line's start decides.
+      const std::size_t nc = std::size_t(uint32_t(recs[k + 1].charstart));
+      if (cs + own != nc && !(cs + own + 1 == nc && text[cs + own] == 32)) own = body.size() - 1;
+    }
+    for (std::size_t i = 0; i + 1 < own; ++i)
+      FUZZ_CHECK(!IsLineEnd(text[cs + i]), "a line end always ends its line");
+    if (!last) FUZZ_CHECK(own >= 1, "every line but the last takes a character");
+    if (last) FUZZ_CHECK(cs + own == n, "the last line ends at the end of the text");
+    int64_t sum = 0;
+    for (char16_t c : body) sum += widths[c & 255];
+    FUZZ_CHECK(r.width == int32_t(uint32_t(uint64_t(sum))), "a line's width is its characters' widths");
+    const bool overflowed = !last && !(own > 0 && IsLineEnd(text[cs + own - 1]));
+    if (overflowed && nonneg && sum > width)
+      FUZZ_CHECK(body.size() == 1, "only a lone character too wide for the line overflows it");
+    next = cs + own;
+  }
+}
+
+Ref<Font> MakeFont(FuzzedDataProvider& in) {
+  auto f = std::make_shared<Font>();
+  f->charw.assign(256, in.ConsumeIntegralInRange<int32_t>(-2, 12));
+  switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: break;  // every code alike
+    case 1: {       // a repeating pattern of small widths
+      int32_t pattern[7];
+      for (int32_t& p : pattern) p = in.ConsumeIntegralInRange<int32_t>(-3, 20);
+      for (int c = 0; c < 256; ++c) f->charw[c] = pattern[c % 7];
+      break;
+    }
+    case 2:  // a few codes with any width at all
+      for (int k = in.ConsumeIntegralInRange<int>(1, 8); k > 0; --k)
+        f->charw[in.ConsumeIntegral<uint8_t>()] = Int(in, -100, 1000);
+      break;
+    default:  // a table that ends early
+      f->charw.resize(in.ConsumeIntegralInRange<std::size_t>(0, 255));
+      break;
+  }
+  f->hspacing = Int(in, -3, 5);
+  f->vspacing = Int(in, -20, 10);
+  f->charh = Int(in, -5, 30);
+  f->stagger = in.ConsumeBool() ? 0 : Int(in, -4, 8);
+  if (in.ConsumeIntegralInRange<int>(0, 7) != 0) {
+    const int cw = in.ConsumeIntegralInRange<int>(0, 3), ch = in.ConsumeIntegralInRange<int>(0, 3);
+    auto sheet = CreatePixmap(16 * cw + 1, 16 * ch + 1, PixelFormat::RGBA8888);
+    if (sheet)
+      for (int y = 0; y < sheet->Height(); ++y)
+        for (int x = 0; x < sheet->Width(); ++x) sheet->WritePixel(x, y, uint32_t(x * 0x01020304 + y));
+    f->image = LoadAnimImage(sheet, cw, ch, 0, 256, 0);
+  }
+  if (in.ConsumeBool()) f->setpixcolor(in.ConsumeIntegral<int32_t>());
+  return f;
+}
+
+std::optional<Vector> Box(FuzzedDataProvider& in) {
+  if (in.ConsumeBool()) return std::nullopt;
+  return Vector::Create(Int(in, -10, 300), Int(in, -10, 120), Int(in, -3, 60));
+}
+
+int ImagesDrawn() {
+  int n = 0;
+  for (const DrawCommand& c : PendingDrawList()) n += c.kind == DrawKind::Image;
+  return n;
+}
+
+// The characters a box leaves to Draw (a negative z leaves none) and to DrawOld (only z > 0 limits).
+std::size_t DrawLimit(const String& t, const std::optional<Vector>& box) {
+  if (!box || box->z == 0) return t.size();
+  return box->z < 0 ? 0 : std::min(t.size(), std::size_t(box->z));
+}
+std::size_t DrawOldLimit(const String& t, const std::optional<Vector>& box) {
+  return box && box->z > 0 ? std::min(t.size(), std::size_t(box->z)) : t.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static HeadlessBackend& backend = InstallHeadless();
+  (void)backend;
+  FuzzedDataProvider in(data, size);
+  ResetFontModule();
+  Ref<Font> font = MakeFont(in);
+  setfont(font);
+  const String text = fuzz::Text(in, 400);
+  const float sx = fuzz::Scale(in), sy = fuzz::Scale(in);
+
+  // wraptext on its own, as Size, Draw and the text field call it and with odd arguments.
+  std::array<int32_t, 256> widths;
+  for (int c = 0; c < 256; ++c) widths[c] = in.ConsumeIntegralInRange<int>(0, 3) ? font->CharWidth(c) + 1 : Int(in, -5, 50);
+  const int32_t wrapwidth = Int(in, -10, 200);
+  const int32_t lookback = in.ConsumeBool() ? -1 : Int(in, -2, 20);
+  const String suffix = in.ConsumeBool() ? String() : fuzz::Text(in, 3);
+  CheckWrap(text, wrapwidth, widths, lookback, in.ConsumeIntegralInRange<int32_t>(0, 2), suffix);
+
+  // Measuring.
+  const std::optional<Vector> sizebox = Box(in);
+  FUZZ_CHECK(font->Size(text, sizebox).z == int32_t(text.size()), "Size counts the whole text");
+  (void)font->linelength(text);
+
+  // Draw and DrawOld: measuring and drawing agree, and the counts stay inside the text.
+  SetScale(sx, sy);
+  const int32_t x = Int(in, -50, 200), y = Int(in, -50, 200), align = in.ConsumeIntegralInRange(-1, 3);
+  const int32_t unscaled = in.ConsumeIntegralInRange(0, 1);
+  const std::optional<Vector> box = Box(in);
+  Ref<Pixmap> target;
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0) target = CreatePixmap(11, 9, PixelFormat::BGRA8888);
+
+  Cls();
+  const Vector measured = font->Draw(text, x, y, align, box, 0, unscaled);
+  FUZZ_CHECK(ImagesDrawn() == 0, "Draw with draw 0 draws nothing");
+  const Vector drawn = font->Draw(text, x, y, align, box, 1, unscaled, target);
+  FUZZ_CHECK(measured == drawn, "Draw measures what it draws");
+  FUZZ_CHECK(drawn.z == 0, "Draw's z is 0");
+  FUZZ_CHECK(std::size_t(ImagesDrawn()) <= 2 * DrawLimit(text, box),
+             "a glyph per character at most, plus a hyphen per line");
+
+  Cls();
+  const Vector oldmeasured = font->DrawOld(text, x, y, align, box, 0, unscaled);
+  FUZZ_CHECK(ImagesDrawn() == 0, "DrawOld with draw 0 draws nothing");
+  const Vector olddrawn = font->DrawOld(text, x, y, align, box, 1, unscaled, target);
+  FUZZ_CHECK(oldmeasured == olddrawn, "DrawOld measures what it draws");
+  const std::size_t limit = DrawOldLimit(text, box);
+  FUZZ_CHECK(olddrawn.z >= 0 && std::size_t(olddrawn.z) <= limit, "DrawOld consumes what it was given");
+  if (!font->image) FUZZ_CHECK(olddrawn == Vector{}, "no image, no layout");
+  else if (!box || box->y == 0)
+    FUZZ_CHECK(std::size_t(olddrawn.z) == limit, "without a height limit DrawOld consumes it all");
+  FUZZ_CHECK(ImagesDrawn() <= olddrawn.z, "DrawOld draws only characters it consumed");
+
+  (void)font->line(text, x, y, unscaled, target);
+  SetScale(1, 1);
+  return 0;
+}
