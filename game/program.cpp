@@ -29,7 +29,7 @@ void ResetProgram() { program() = ProgramState{}; }
 // ---- start-up ----------------------------------------------------------------------------------
 bool StartUp(std::string* why) {
   RegisterEmbeddedFont();
-  loadfont(u"incbin::vemofont.ift");
+  program().font = loadfont(u"incbin::vemofont.ift");
   SetWindowTitle(u"Orbivane");
   std::vector<GraphicsMode> modes = DesktopModes();
   if (modes.empty()) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "font/font.h"
 #include "game/camera.h"
 #include "game/galaxy.h"
 #include "platform/strings.h"
@@ -23,6 +24,7 @@ namespace orbivane {
 
 // ---- process-wide state --------------------------------------------------------------------------
 struct ProgramState {
+  Ref<Font> font;           // loaded at start-up; the seed prompt's caption font
   String seedtext;          // shown after "Seed: ", pre-fills the next prompt; lower case
   int32_t seedvalue = 0;    // what seeded the generator for the current game
 };
@@ -39,7 +41,9 @@ bool StartUp(std::string* why);
 // and the digit string is read with 32-bit wrap-around. A blank text takes |clock| mod 100000 and is
 // replaced by that number's text.
 int32_t seedfromtext(String& text);
-// The seed prompt: runs its own frame loop until Enter is held and returns the typed text.
+// The seed prompt: a one-line field pre-filled with text under a caption, in its own frame loop
+// until Enter is held; returns the field's text then. Escape does nothing there; a close request
+// ends the program.
 String askseed(const String& text);
 
 // ---- one game ----------------------------------------------------------------------------------

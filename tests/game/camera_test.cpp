@@ -177,7 +177,9 @@ std::vector<Shape> Shapes(const DrawList& list) {
   for (const DrawCommand& c : list) {
     if (c.kind != DrawKind::Line && c.kind != DrawKind::Oval) continue;
     out.push_back({c.kind, c.x, c.y, c.w, c.h, c.state.r, c.state.g, c.state.b, c.state.linewidth});
-    if (c.kind == DrawKind::Line) EXPECT_EQ(c.lastpixel, 1);
+    if (c.kind == DrawKind::Line) {
+      EXPECT_EQ(c.lastpixel, 1);
+    }
   }
   return out;
 }

@@ -76,6 +76,7 @@ TEST_F(Program, UpperAndLowerCaseSeedsGiveTheSameGalaxy) {
     for (auto& w : m.worlds) out.emplace_back(w->x, w->y);
     return out;
   };
+  h->SetKey(13, true);  // Enter held: the seed prompt returns its pre-filled text at once
   program().seedtext = u"ABC";
   Ref<game> upper = NewGame();
   EXPECT_EQ(program().seedtext, u"abc");
@@ -244,6 +245,7 @@ TEST_F(Program, ScriptedGameBuysItsWayToVictory) {
 TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
   h->clock = INT32_MIN;
   h->keep_frames = true;
+  h->SetKey(13, true);  // Enter held: every seed prompt returns its pre-filled text at once
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 2) b.SetKey(27, true);   // leave the first game after its second frame
     if (b.frames == 3) b.SetKey(27, false);
