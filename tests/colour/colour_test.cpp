@@ -114,6 +114,11 @@ TEST(Colour, XyzAndLab) {
     ExpectNear(xyztorgb(rgbtoxyz(c)), c, 1e-3f, "xyz round trip");
   }
   EXPECT_LT(xyztorgb({0, 1, 0})[0], 0) << "out of gamut stays unclamped";
+  // The companding above its linear segment, against a plain power.
+  for (float y = 0.004f; y < 1.2f; y *= 1.01f) {
+    double g = -0.9689f * (y * 95.047f / 100) + 1.8758f * double{y} + 0.0415f * (y * 108.883f / 100);
+    ASSERT_FLOAT_EQ(xyztorgb({y, y, y})[1], static_cast<float>(1.055f * std::pow(g, 1.0f / 2.4f) - 0.055f)) << y;
+  }
   // The cube root above the linear segment, across and beyond the usual range.
   for (double t = 0.0089; t < 40; t *= 1.013) {
     const auto f = static_cast<float>(t);
