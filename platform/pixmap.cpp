@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "platform/png.h"
 #include "platform/stream.h"
@@ -103,6 +104,23 @@ bool SavePixmapPNG(const Ref<Pixmap>& p, const String& path, int level) {
 
 // ---- images --------------------------------------------------------------------------------------
 
+namespace {
+// Copies a frame-sized block from src at (sx, sy) to dst at (dx, dy); whole rows for RGBA sources.
+void CopyCell(const Pixmap& src, int sx, int sy, Pixmap& dst, int dx = 0, int dy = 0) {
+  const int w = std::min(src.Width() - sx, dst.Width() - dx);
+  const int h = std::min(src.Height() - sy, dst.Height() - dy);
+  if (w <= 0 || h <= 0) return;
+  const bool rows = src.Format() == PixelFormat::RGBA8888 && dst.Format() == PixelFormat::RGBA8888;
+  for (int y = 0; y < h; ++y) {
+    if (rows) {
+      std::memcpy(dst.Row(dy + y) + dx * 4, src.Row(sy + y) + sx * 4, static_cast<std::size_t>(w) * 4);
+    } else {
+      for (int x = 0; x < w; ++x) dst.WritePixel(dx + x, dy + y, src.ReadPixel(sx + x, sy + y));
+    }
+  }
+}
+}  // namespace
+
 Ref<Image> LoadAnimImage(const Ref<Pixmap>& p, int cellw, int cellh, int first, int count, int /*flags*/) {
   if (!p || count < 0) return nullptr;
   auto img = std::make_shared<Image>();
@@ -121,12 +139,8 @@ Ref<Image> LoadAnimImage(const Ref<Pixmap>& p, int cellw, int cellh, int first, 
     if (srccols > 0 && cell >= 0 && cell < static_cast<int64_t>(srccols) * srcrows) {
       int sx = static_cast<int>(cell % srccols) * img->width_;
       int sy = static_cast<int>(cell / srccols) * img->height_;
-      for (int y = 0; y < img->height_; ++y)
-        for (int x = 0; x < img->width_; ++x) {
-          uint32_t v = p->ReadPixel(sx + x, sy + y);
-          frame->WritePixel(x, y, v);
-          img->sheet->WritePixel(img->FrameX(i) + x, img->FrameY(i) + y, v);
-        }
+      CopyCell(*p, sx, sy, *frame);
+      CopyCell(*frame, 0, 0, *img->sheet, img->FrameX(i), img->FrameY(i));
     }
     img->frames.push_back(frame);
   }
