@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // wraptext on its own, as Size, Draw and the text field call it and with odd arguments.
   std::array<int32_t, 256> widths;
-  for (int c = 0; c < 256; ++c) widths[c] = in.ConsumeIntegralInRange<int>(0, 3) ? font->CharWidth(c) + 1 : Int(in, -5, 50);
+  for (int c = 0; c < 256; ++c)
+    widths[c] = in.ConsumeIntegralInRange<int>(0, 3) ? font->CharWidth(c) : Int(in, -5, 50);
   const int32_t wrapwidth = Int(in, -10, 200);
   const int32_t lookback = in.ConsumeBool() ? -1 : Int(in, -2, 20);
   const String suffix = in.ConsumeBool() ? String() : fuzz::Text(in, 3);

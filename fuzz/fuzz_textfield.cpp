@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "font/font.h"
 #include "fuzz/fuzz_check.h"
@@ -32,7 +34,11 @@ constexpr int kKeys[] = {8,  13, 35, 36, 37, 38, 39, 40, 46, 160, 161, 162, 163,
 Ref<Font> CellFont(FuzzedDataProvider& in) {
   auto f = std::make_shared<Font>();
   const int cw = in.ConsumeIntegralInRange(1, 8), ch = in.ConsumeIntegralInRange(1, 12);
-  f->image = LoadAnimImage(CreatePixmap(16 * cw, 16 * ch, PixelFormat::RGBA8888), cw, ch, 0, 256, 0);
+  // Blank cells of each size, made once: cutting 256 frames costs more than a short script.
+  static std::map<std::pair<int, int>, Ref<Image>> cells;
+  Ref<Image>& image = cells[{cw, ch}];
+  if (!image) image = LoadAnimImage(CreatePixmap(16 * cw, 16 * ch, PixelFormat::RGBA8888), cw, ch, 0, 256, 0);
+  f->image = image;
   f->charw.assign(256, in.ConsumeIntegralInRange(0, 9));
   if (in.ConsumeBool())
     for (int k = in.ConsumeIntegralInRange(1, 6); k > 0; --k)
