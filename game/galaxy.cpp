@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,21 +26,20 @@ double DistSq(const world& a, const world& b) {
 // result is unique: by distance, then by list position. It is worked out once per position set and
 // shared by the linking passes (a pass after orphans were removed skips the worlds no longer in the
 // list, which leaves exactly the order of the shorter list), and only as far as it is read: a world
-// rarely looks past its eight nearest candidates.
+// rarely looks past its eight nearest candidates. Each candidate is one integer key, the distance's
+// bits above the list position: squared distances are never negative, and for those the bits order
+// as the values do. A NaN distance (only hand-made positions give one) sorts after every number.
 class NeighbourOrder {
  public:
   explicit NeighbourOrder(const ObjectList<Ref<world>>& worlds) {
     for (auto& w : worlds) all_.push_back(w.get());
     const size_t n = all_.size();
-    dist_.resize(n * n);
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = i + 1; j < n; ++j) dist_[i * n + j] = dist_[j * n + i] = DistSq(*all_[i], *all_[j]);
-    }
     rows_.resize(n * (n > 0 ? n - 1 : 0));
     for (size_t i = 0; i < n; ++i) {
-      int32_t* row = rows_.data() + i * (n - 1);
-      for (size_t j = 0, k = 0; j < n; ++j)
-        if (j != i) row[k++] = static_cast<int32_t>(j);
+      Key* row = Row(i);
+      for (size_t j = 0, k = 0; j < n; ++j) {
+        if (j != i) row[k++] = MakeKey(DistSq(*all_[i], *all_[j]), j);
+      }
     }
     sorted_.assign(n, 0);
   }
@@ -65,43 +65,42 @@ class NeighbourOrder {
   // The k-th nearest other world of world i (k < Count() - 1), as a set index.
   size_t Nearest(size_t i, size_t k) {
     if (k >= sorted_[i]) SortMore(i, k);
-    return static_cast<size_t>(rows_[i * (all_.size() - 1) + k]);
+    return static_cast<size_t>(Row(i)[k] & 0xFFFFFFFFu);
   }
 
  private:
+  using Key = unsigned __int128;
   static constexpr size_t kChunk = 8;
+
+  static Key MakeKey(double d, size_t j) {
+    uint64_t bits = ~uint64_t{0};
+    if (!std::isnan(d)) std::memcpy(&bits, &d, sizeof bits);
+    return (Key{bits} << 32) | j;
+  }
+  Key* Row(size_t i) { return rows_.data() + i * (all_.size() - 1); }
 
   // Extends the sorted front of row i past k, a chunk at a time.
   void SortMore(size_t i, size_t k) {
     const size_t n = all_.size();
-    int32_t* row = rows_.data() + i * (n - 1);
-    int32_t* end = row + (n - 1);
-    const double* d = dist_.data() + i * n;
-    auto nearer = [&](int32_t a, int32_t b) {
-      const connect ca{nullptr, d[a]}, cb{nullptr, d[b]};
-      if (cb.compare(ca) > 0) return true;   // a nearer
-      if (ca.compare(cb) > 0) return false;  // b nearer
-      return a < b;
-    };
-    size_t upto = std::min(n - 1, std::max(k + 1, sorted_[i] + kChunk));
-    int32_t* first = row + sorted_[i];
-    int32_t* last = row + upto;
-    std::nth_element(first, last - 1, end, nearer);
-    std::sort(first, last, nearer);
+    Key* row = Row(i);
+    const size_t upto = std::min(n - 1, std::max(k + 1, sorted_[i] + kChunk));
+    std::nth_element(row + sorted_[i], row + upto - 1, row + (n - 1));
+    std::sort(row + sorted_[i], row + upto);
     sorted_[i] = upto;
   }
 
   std::vector<world*> all_;
-  std::vector<double> dist_;     // squared distances, n x n
-  std::vector<int32_t> rows_;    // row i: the other worlds of the set, sorted from the front
+  std::vector<Key> rows_;        // row i: the other worlds of the set, sorted from the front
   std::vector<size_t> sorted_;   // how much of each row is sorted
   std::vector<uint8_t> alive_;
   std::vector<size_t> current_;
 };
 
-void Link(const Ref<world>& w, int slot, const Ref<world>& o) {
-  w->connected[slot] = o;
-  for (auto& s : o->connected) {
+// Puts o in slot `slot` of w, and w in the first empty slot of o.
+void Link(const Ref<world>& w, int slot, Ref<world> o) {
+  world& other = *o;
+  w->connected[slot] = std::move(o);
+  for (auto& s : other.connected) {
     if (!s) {
       s = w;
       break;

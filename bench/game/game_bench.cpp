@@ -2,7 +2,8 @@
 // frame of the game on the headless backend.
 //
 //   cmake -S . -B build -DORBIVANE_BENCH=ON && cmake --build build --target game_bench
-//   build/bench/game/game_bench
+//   build/bench/game/game_bench                         # the SDL frame needs a display:
+//   xvfb-run -s "-screen 0 1280x1024x24" build/bench/game/game_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "game/program.h"
 #include "platform/headless.h"
 #include "platform/random.h"
+#ifdef ORBIVANE_HAVE_WINDOW
+#include "platform/sdl_backend.h"
+#endif
 
 namespace orbivane {
 namespace {
@@ -55,13 +59,43 @@ void BM_HeadlessFrame(benchmark::State& state) {
     return;
   }
   program().seedtext = u"benchmark";
+  h.SetKey(13, true);  // Enter held: the seed prompt takes the pre-filled seed at once
   Ref<game> g = NewGame();
+  h.SetKey(13, false);
   Ref<world> w = g->galaxy->worlds.First();
   h.SetMouse(static_cast<int>(g->view->originx() + w->x), static_cast<int>(g->view->originy() + w->y));
   for (auto _ : state) g->frame();
   state.counters["frames"] = static_cast<double>(h.frames);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+#ifdef ORBIVANE_HAVE_WINDOW
+// The same frame in the real SDL/OpenGL window. The frame waits for the 60 Hz schedule and sleeps
+// to 30 ms, so wall time is the frame budget itself; the CPU time is the frame's cost.
+void BM_SdlFrame(benchmark::State& state) {
+  std::string why;
+  auto backend = MakeSdlBackend(&why);
+  if (!backend) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  SetBackend(std::move(backend));
+  if (!StartUp(&why)) {
+    SetBackend(nullptr);
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  // The game as the game loop builds it, without the prompt (no keyboard to press Enter on).
+  program().seedtext = u"benchmark";
+  SeedRandom(seedfromtext(program().seedtext));
+  auto galaxy = std::make_shared<map>();
+  galaxy->generate(36, 1200.0, 240.0, 2048);
+  game g(galaxy);
+  for (auto _ : state) g.frame();
+  SetBackend(nullptr);
+}
+BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
+#endif
 
 }  // namespace
 }  // namespace orbivane
