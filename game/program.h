@@ -3,8 +3,8 @@
 // Escape is held. A close request ends the program from any screen.
 // Not here: the window backend (main.cpp installs it), the galaxy and the view (galaxy.h, camera.h).
 //
-//   SetBackend(MakeSdlBackend(&why));
 //   std::string why;
+//   SetBackend(MakeSdlBackend(&why));
 //   if (!StartUp(&why)) ...           // no display mode or no window: why says so
 //   RunGames();                       // never returns; EndProgram on a close request
 //

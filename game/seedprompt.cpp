@@ -3,6 +3,7 @@
 #include "game/program.h"
 #include "geometry/geometry.h"
 #include "input/modifiers.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "widgets/textfield.h"
 
@@ -33,7 +34,10 @@ String askseed(const String& text) {
     }
     field->update();
     field->draw();
-    if (KeyDown(13)) return field->text;
+    // NOTE: the field takes one typed character per frame, so characters typed just before Enter
+    // may still be waiting; Enter waits for them (one frame each) rather than leaving them to
+    // turn up in the next game's prompt.
+    if (KeyDown(13) && CurrentInput().chars.empty()) return field->text;
     Flip(-1);
     const int32_t d =
         static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(framestart));

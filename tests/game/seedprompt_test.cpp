@@ -31,6 +31,16 @@ TEST_F(Prompt, TypedTextFollowsThePrefillAndEnterEndsIt) {
   EXPECT_EQ(h->frames, 4);
 }
 
+// Regression: typed characters still waiting when Enter was seen were left out of the seed and
+// turned up in the next game's prompt instead.
+TEST_F(Prompt, EnterTakesEveryCharacterTypedBeforeIt) {
+  h->Type(u"orbivane");
+  h->SetKey(13, true);
+  EXPECT_EQ(askseed(u""), u"orbivane");
+  EXPECT_EQ(h->frames, 7) << "one frame per waiting character, the last one not flipped";
+  EXPECT_EQ(GetChar(), 0);
+}
+
 TEST_F(Prompt, EscapeDoesNothing) {
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(27, true);
