@@ -154,7 +154,10 @@ class Xvfb:
 
     # ---- input through XTEST --------------------------------------------------------------------
     def type_text(self, text):
-        self.run("xdotool", "type", "--delay", "30", text)
+        """Types slower than the frame rate: the game takes one typed character per frame, and a
+        character still queued when Enter is seen would land in the next prompt."""
+        self.run("xdotool", "type", "--delay", "100", text)
+        time.sleep(0.3)
 
     def hold_key(self, key, seconds=0.3):
         """Holds a key for some frames (the game polls KeyDown once per frame)."""
