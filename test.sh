@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
 # the real-window tests under their own Xvfb, and the same unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The last line reads "N passed, N failed".
+# UndefinedBehaviorSanitizer, and every fuzz target for 30 seconds after its committed corpus.
+# The last line reads "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -41,6 +42,17 @@ if [ "${ORBIVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "unit tests under ASan and UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \
       -DORBIVANE_SANITIZE=ON -DORBIVANE_WINDOW=OFF
+fi
+
+if [ "${ORBIVANE_SKIP_FUZZ:-0}" != 1 ]; then
+  # Every fuzz target replays its committed corpus, then fuzzes for 30 seconds; each counts as a test.
+  echo "== fuzz targets"
+  fuzz/run.sh "${ORBIVANE_FUZZ_SECONDS:-30}" 2>&1 | tee "$log"
+  ok=$(grep -c ' ok$' "$log")
+  bad=$(grep -c 'FAILED' "$log")
+  [ $((ok + bad)) -eq 0 ] && bad=1
+  passed=$((passed + ok))
+  failed=$((failed + bad))
 fi
 
 echo "$passed passed, $failed failed"
