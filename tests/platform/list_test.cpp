@@ -75,10 +75,14 @@ TEST(SortList, StableForTiesAndSortsEveryLength) {
     ASSERT_EQ(l.Count(), n);
     for (auto& e : l) {
       ASSERT_GE(e->key, prevkey) << "length " << n;
-      if (e->key == prevkey) ASSERT_GT(e->id, previd) << "equal keys keep their order, length " << n;
+      if (e->key == prevkey) {
+        ASSERT_GT(e->id, previd) << "equal keys keep their order, length " << n;
+      }
       prevkey = e->key, previd = e->id;
     }
-    if (n) EXPECT_EQ(l.LastLink()->NextLink(), nullptr);
+    if (n) {
+      EXPECT_EQ(l.LastLink()->NextLink(), nullptr);
+    }
   }
 }
 
