@@ -38,7 +38,7 @@ class NeighbourOrder {
     for (size_t i = 0; i < n; ++i) {
       Key* row = Row(i);
       for (size_t j = 0, k = 0; j < n; ++j) {
-        if (j != i) row[k++] = MakeKey(DistSq(*all_[i], *all_[j]), j);
+        if (j != i) row[k++] = MakeKey(connect{all_[j], DistSq(*all_[i], *all_[j])}, j);
       }
     }
     sorted_.assign(n, 0);
@@ -72,9 +72,10 @@ class NeighbourOrder {
   using Key = unsigned __int128;
   static constexpr size_t kChunk = 8;
 
-  static Key MakeKey(double d, size_t j) {
+  // The candidate c, the j-th world of the set, as a key that orders as connect::compare does.
+  static Key MakeKey(const connect& c, size_t j) {
     uint64_t bits = ~uint64_t{0};
-    if (!std::isnan(d)) std::memcpy(&bits, &d, sizeof bits);
+    if (!std::isnan(c.distsq)) std::memcpy(&bits, &c.distsq, sizeof bits);
     return (Key{bits} << 32) | j;
   }
   Key* Row(size_t i) { return rows_.data() + i * (all_.size() - 1); }
