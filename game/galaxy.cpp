@@ -26,7 +26,7 @@ double DistSq(const world& a, const world& b) {
 // result is unique: by distance, then by list position. It is worked out once per position set and
 // shared by the linking passes (a pass after orphans were removed skips the worlds no longer in the
 // list, which leaves exactly the order of the shorter list), and only as far as it is read: a world
-// rarely looks past its eight nearest candidates. Each candidate is one integer key, the distance's
+// takes four candidates on average. Each candidate is one integer key, the distance's
 // bits above the list position: squared distances are never negative, and for those the bits order
 // as the values do. A NaN distance (only hand-made positions give one) sorts after every number.
 class NeighbourOrder {
@@ -70,7 +70,7 @@ class NeighbourOrder {
 
  private:
   using Key = unsigned __int128;
-  static constexpr size_t kChunk = 8;
+  static constexpr size_t kChunk = 4;
 
   // The candidate c, the j-th world of the set, as a key that orders as connect::compare does.
   static Key MakeKey(const connect& c, size_t j) {
@@ -85,9 +85,28 @@ class NeighbourOrder {
     const size_t n = all_.size();
     Key* row = Row(i);
     const size_t upto = std::min(n - 1, std::max(k + 1, sorted_[i] + kChunk));
-    std::nth_element(row + sorted_[i], row + upto - 1, row + (n - 1));
-    std::sort(row + sorted_[i], row + upto);
+    SelectFront(row + sorted_[i], row + (n - 1), upto - sorted_[i]);
     sorted_[i] = upto;
+  }
+
+  // Puts the m smallest keys of [first, last) at its front in ascending order (the rest keep
+  // their places or take the displaced ones). Keys are distinct.
+  static void SelectFront(Key* first, Key* last, size_t m) {
+    const size_t n = static_cast<size_t>(last - first);
+    m = std::min(m, n);
+    if (m == 0) return;
+    auto sink = [first](size_t b, Key v) {  // inserts v into the sorted first[0..b]
+      for (; b > 0 && first[b - 1] > v; --b) first[b] = first[b - 1];
+      first[b] = v;
+    };
+    for (size_t a = 1; a < m; ++a) sink(a, first[a]);
+    for (size_t a = m; a < n; ++a) {
+      if (first[a] < first[m - 1]) {
+        const Key v = first[a];
+        first[a] = first[m - 1];
+        sink(m - 1, v);
+      }
+    }
   }
 
   std::vector<world*> all_;

@@ -148,6 +148,85 @@ TEST_F(Galaxy, LinkingTakesTheNearestWorldsWithRoom) {
   EXPECT_EQ(m.allconnected(), 0) << "unlinked worlds are not connected";
 }
 
+// The linking as plainly stated: a candidate list per world, sorted with SortList and
+// connect::compare, taken from the front. The generator's own linking must match it exactly.
+std::vector<std::array<int, 3>> ReferenceLinks(const std::vector<std::array<double, 2>>& pos,
+                                               int* orphan_count) {
+  map m;
+  for (auto& p : pos) AddWorld(m, p[0], p[1], 0);
+  *orphan_count = 0;
+  for (auto& w : m.worlds) {
+    ObjectList<connect> candidates;
+    for (auto& o : m.worlds) {
+      if (o == w) continue;
+      double dx = w->x - o->x, dy = w->y - o->y;
+      candidates.AddLast(connect{o.get(), dx * dx + dy * dy});
+    }
+    SortList(candidates, true, [](const connect& a, const connect& b) { return a.compare(b); });
+    for (int k = 0; k < 3; ++k) {
+      if (w->connected[k]) continue;
+      world* found = nullptr;
+      for (int rejections = 0; !candidates.IsEmpty();) {
+        world* o = candidates.RemoveFirst().w;
+        if (!o->connected[2]) {
+          found = o;
+          break;
+        }
+        if (++rejections > 5) break;
+      }
+      if (!found) {
+        ++*orphan_count;
+        continue;
+      }
+      Ref<world> o = found->shared_from_this();
+      w->connected[k] = o;
+      for (auto& s : o->connected)
+        if (!s) {
+          s = w;
+          break;
+        }
+    }
+  }
+  std::vector<std::array<int, 3>> out;
+  for (auto& w : m.worlds) {
+    std::array<int, 3> l;
+    for (int k = 0; k < 3; ++k) l[k] = IndexOf(m, w->connected[k]);
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST_F(Galaxy, LinkingMatchesTheSortedCandidateLists) {
+  std::vector<std::vector<std::array<double, 2>>> sets;
+  // A grid: many equal distances, where the candidates' list order decides.
+  std::vector<std::array<double, 2>> grid;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j) grid.push_back({i * 100.0, j * 100.0});
+  sets.push_back(grid);
+  // Random sets of assorted sizes.
+  SeedRandom(4242);
+  for (int n = 2; n <= 40; ++n) {
+    std::vector<std::array<double, 2>> set;
+    for (int i = 0; i < n; ++i) set.push_back({RandomRange(-500.0, 500.0), RandomRange(-500.0, 500.0)});
+    sets.push_back(set);
+  }
+  for (size_t t = 0; t < sets.size(); ++t) {
+    int want_orphans = 0;
+    auto want = ReferenceLinks(sets[t], &want_orphans);
+    map m;
+    for (auto& p : sets[t]) AddWorld(m, p[0], p[1], 0);
+    ObjectList<Ref<world>> orphans = m.genconnections();
+    std::vector<std::array<int, 3>> got;
+    for (auto& w : m.worlds) {
+      std::array<int, 3> l;
+      for (int k = 0; k < 3; ++k) l[k] = IndexOf(m, w->connected[k]);
+      got.push_back(l);
+    }
+    EXPECT_EQ(got, want) << "set " << t << " of " << sets[t].size() << " worlds";
+    EXPECT_EQ(orphans.Count(), want_orphans) << "set " << t;
+  }
+}
+
 TEST_F(Galaxy, ColourBalancingMovesFromTheLargestToTheSmallest) {
   // Six red worlds: red gives to blue (ties go to the highest index), then to green, and stops at
   // counts 3/1/2, one random draw per step.
