@@ -3,6 +3,7 @@
 // targets. Each call ends; wraptext's lines are the text cut in order (each line but the last takes
 // at least one character, a dropped character is a space, an added one a hyphen) with the documented
 // widths; the layouts count what they were given and never draw more glyphs than that.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,116 @@ std::size_t DrawOldLimit(const String& t, const std::optional<Vector>& box) {
   return box && box->z > 0 ? std::min(t.size(), std::size_t(box->z)) : t.size();
 }
 
+
+// ---- the documented algorithms, step by step, where their arithmetic is exact -------------------
+
+// wraptext as documented, for widths where every choice is made by the text itself: hyphenation
+// on, every character at least 1 wide and the width room for two characters and a hyphen.
+std::vector<String> WrapAsDocumented(const String& text, int32_t width,
+                                     const std::array<int32_t, 256>& widths, int32_t lookback,
+                                     const String& suffix) {
+  if (lookback == -1) lookback = 9;
+  auto cw = [&](int64_t k) { return int64_t(widths[text[std::size_t(k)] & 255]); };
+  auto isbreak = [&](int64_t k) { return ishyphenbreak(text, int32_t(k)) == 1; };
+  const int64_t n = int64_t(text.size());
+  std::vector<String> lines;
+  auto emit = [&](int64_t a, int64_t b, bool hyphen) {
+    lines.push_back(text.substr(std::size_t(a), std::size_t(b - a + 1)) + (hyphen ? u"-" : u"") + suffix);
+  };
+  int64_t i = 0, w = 0, start = 0;
+  for (;;) {
+    if (i < n) w += cw(i);
+    if (i < n && IsLineEnd(text[std::size_t(i)])) {
+      emit(start, i, false);
+      start = i + 1, i = start, w = 0;
+      continue;
+    }
+    if (w <= width) {
+      if (++i < n) continue;
+      emit(start, n - 1, false);
+      return lines;
+    }
+    int64_t j = i - 1, skip = 0;
+    bool found = false;
+    while (j > start && i - j < lookback) {
+      if (text[std::size_t(j)] == 32 || isbreak(j)) {
+        found = true;
+        break;
+      }
+      --j;
+    }
+    if (!found) {
+      int64_t extra = 0, m = 0;
+      for (j = i - 1; extra < widths[45]; --j) extra += cw(j), ++m;
+      if (m <= 1 && text[std::size_t(i)] == 32) j += m, found = true, skip = 1;
+    }
+    emit(start, j, !found);
+    start = j + 1 + skip, i = start, w = 0;
+  }
+}
+
+struct RefLine {
+  String t;
+  int64_t l = 0, y = 0;
+};
+
+// DrawOld's layout as documented, unscaled.
+Vector DrawOldAsDocumented(const Font& f, const String& text, const std::optional<Vector>& box,
+                           std::vector<RefLine>& lines) {
+  if (!f.image) return Vector{};
+  auto cw = [&](char16_t c) { return int64_t(f.CharWidth(c & 255)); };
+  int64_t rx = 0, rz = 0, lineY = 0;
+  std::size_t n = text.size();
+  if (box && box->z > 0) n = std::min(n, std::size_t(box->z));
+  lines.assign(1, RefLine{});
+  std::size_t brk = 0;
+  bool stopped = false;
+  for (std::size_t p = 1; p <= n;) {
+    const char16_t c = text[p - 1] & 255;
+    if (c == 32 || c == 45) brk = p;
+    const bool lineend = isnewline(c) == 1;
+    bool nothing = false;
+    if (lineend || (box && box->x != 0 && lines.back().l + cw(c) > box->x)) {
+      RefLine& cur = lines.back();
+      lineY += f.vspacing + f.charh;
+      if (cur.l > 0) cur.l -= f.hspacing;
+      if (box && box->y != 0 && lineY + f.charh > box->y) {
+        stopped = true;
+        break;
+      }
+      if (!lineend && brk != 0) {
+        if (brk < p) {
+          const std::size_t k = p - brk - 1;
+          for (std::size_t q = brk + 1; q < p; ++q) cur.l -= f.hspacing + cw(text[q - 1]);
+          cur.t.resize(cur.t.size() - k);
+          rz -= int64_t(k);
+          p = brk + 1;
+        } else {
+          ++rz;
+          ++p;
+          nothing = p > n;
+        }
+      }
+      brk = 0;
+      rx = std::max(rx, cur.l);
+      lines.push_back(RefLine{u"", 0, lineY});
+    }
+    if (nothing) break;
+    if (!lineend) {
+      lines.back().t.push_back(text[p - 1]);
+      lines.back().l += f.hspacing + cw(text[p - 1]);
+    }
+    ++rz;
+    ++p;
+  }
+  const int64_t ry = lineY + f.charh;
+  if (!stopped && lines.back().l > 0) lines.back().l -= f.hspacing;
+  rx = std::max(rx, lines.back().l);
+  return Vector::Create(int32_t(rx), int32_t(ry), int32_t(rz));
+}
+
+bool Moderate(int64_t v) { return v >= -1000 && v <= 1000; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -149,12 +260,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // wraptext on its own, as Size, Draw and the text field call it and with odd arguments.
   std::array<int32_t, 256> widths;
-  for (int c = 0; c < 256; ++c)
-    widths[c] = in.ConsumeIntegralInRange<int>(0, 3) ? font->CharWidth(c) : Int(in, -5, 50);
+  switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0:  // the font's own
+      for (int c = 0; c < 256; ++c) widths[c] = font->CharWidth(c);
+      break;
+    case 1: {  // a repeating pattern of ordinary widths
+      int32_t pattern[5];
+      for (int32_t& p : pattern) p = in.ConsumeIntegralInRange<int32_t>(1, 12);
+      for (int c = 0; c < 256; ++c) widths[c] = pattern[c % 5];
+      break;
+    }
+    default:
+      for (int c = 0; c < 256; ++c)
+        widths[c] = in.ConsumeIntegralInRange<int>(0, 3) ? font->CharWidth(c) : Int(in, -5, 50);
+      break;
+  }
   const int32_t wrapwidth = Int(in, -10, 200);
   const int32_t lookback = in.ConsumeBool() ? -1 : Int(in, -2, 20);
   const String suffix = in.ConsumeBool() ? String() : fuzz::Text(in, 3);
-  CheckWrap(text, wrapwidth, widths, lookback, in.ConsumeIntegralInRange<int32_t>(0, 2), suffix);
+  const int32_t hyphenate = in.ConsumeIntegralInRange<int32_t>(0, 2);
+  CheckWrap(text, wrapwidth, widths, lookback, hyphenate, suffix);
+  const int32_t widest = *std::max_element(widths.begin(), widths.end());
+  const bool plain = *std::min_element(widths.begin(), widths.end()) >= 1 && widest <= 1000 &&
+                     hyphenate == 1 && int64_t(wrapwidth) >= 2 * int64_t(widest) + widths[45];
+  if (plain)
+    FUZZ_CHECK(ToVector(wraptext(text, wrapwidth, widths, lookback, hyphenate, suffix)) ==
+                   WrapAsDocumented(text, wrapwidth, widths, lookback, suffix),
+               "wraptext follows the documented steps");
 
   // Measuring.
   const std::optional<Vector> sizebox = Box(in);
@@ -189,6 +321,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else if (!box || box->y == 0)
     FUZZ_CHECK(std::size_t(olddrawn.z) == limit, "without a height limit DrawOld consumes it all");
   FUZZ_CHECK(ImagesDrawn() <= olddrawn.z, "DrawOld draws only characters it consumed");
+
+  // Unscaled, with moderate metrics, the arithmetic is exact: the layout and every glyph's place
+  // must be those of the documented steps.
+  bool exact = font->stagger == 0 && Moderate(font->hspacing) && Moderate(font->vspacing) &&
+               Moderate(font->charh);
+  for (int c = 0; c < 256; ++c) exact = exact && Moderate(font->CharWidth(c));
+  if (exact) {
+    SetScale(1, 1);
+    Cls();
+    std::vector<RefLine> reflines;
+    const Vector expected = DrawOldAsDocumented(*font, text, box, reflines);
+    FUZZ_CHECK(font->DrawOld(text, 0, 0, Font::LALIGN, box, 1, 1) == expected,
+               "DrawOld follows the documented steps");
+    std::vector<std::array<int64_t, 3>> want, got;
+    if (font->image)
+      for (const RefLine& l : reflines) {
+        int64_t pen = 0;
+        for (char16_t c : l.t) {
+          want.push_back({c & 255, pen, l.y});
+          pen += font->hspacing + font->CharWidth(c);
+        }
+      }
+    for (const DrawCommand& c : PendingDrawList())
+      if (c.kind == DrawKind::Image) got.push_back({c.frame, int64_t(c.x), int64_t(c.y)});
+    FUZZ_CHECK(got == want, "DrawOld draws the documented lines");
+    SetScale(sx, sy);
+  }
 
   (void)font->line(text, x, y, unscaled, target);
   SetScale(1, 1);
