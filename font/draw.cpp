@@ -139,7 +139,9 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
       // The offset follows the widest line so far, not the line's own width.
       int32_t offset = 0;
       if (align == RALIGN) offset = WrapSub(boxw, result.x);
-      else if (align == CENTER) offset = WrapSub(boxw, result.x) / 2;
+      // NOTE: halved in 64 bits, where the half always fits back into 32; wrapping the difference
+      // first would send a line centred in a far negative box to the far positive side.
+      else if (align == CENTER) offset = static_cast<int32_t>((int64_t{boxw} - result.x) / 2);
       DrawGlyphRun(*this, l.text, WrapAdd(x, offset), WrapAdd(y, lineY), unscaled, pixmap);
     }
     lineY = TruncSat(float(lineY) + float(height()) * sy);

@@ -244,6 +244,54 @@ Vector DrawOldAsDocumented(const Font& f, const String& text, const std::optiona
   return Vector::Create(int32_t(rx), int32_t(ry), int32_t(rz));
 }
 
+// Draw's glyphs as documented, unscaled, at (0, 0): (frame, x, y) of each, and the result. The
+// lines of a wrapping box come from wraptext itself (checked above on its own).
+Vector DrawAsDocumented(const Font& f, const String& text, int32_t align,
+                        const std::optional<Vector>& box, std::vector<std::array<int64_t, 3>>& glyphs) {
+  glyphs.clear();
+  if (!f.image) return Vector{};
+  const int32_t boxw = box ? box->x : 0, boxh = box ? box->y : 0, boxz = box ? box->z : 0;
+  String t = text;
+  if (boxz < 0) t.clear();
+  else if (boxz > 0) t = t.substr(0, std::min(t.size(), std::size_t(boxz)));
+  auto adv = [&](char16_t c) { return int64_t(f.CharWidth(c)) + f.hspacing; };
+  std::vector<std::pair<String, int64_t>> lines;
+  if (boxw != 0) {
+    std::array<int32_t, 256> widths;
+    for (int c = 0; c < 256; ++c) widths[c] = int32_t(adv(char16_t(c)));
+    wraptext(t, boxw, widths, 15, 1, u"");
+    for (const linedata& l : wrappedlines()) lines.push_back({l.text, l.width});
+  } else {
+    String cur;
+    int64_t w = 0;
+    for (char16_t c : t) {
+      if (IsLineEnd(c)) {
+        lines.push_back({cur, w});
+        cur.clear(), w = 0;
+      } else {
+        cur.push_back(c), w += adv(c);
+      }
+    }
+    lines.push_back({cur, w});
+  }
+  int64_t rx = 0, ry = 0, lineY = 0;
+  for (const auto& [line, width] : lines) {
+    if (boxh != 0 && lineY + f.charh > boxh) break;
+    ry = lineY + f.charh;
+    rx = std::max(rx, width);
+    int64_t offset = 0;
+    if (align == Font::RALIGN) offset = int64_t(boxw) - rx;
+    else if (align == Font::CENTER) offset = (int64_t(boxw) - rx) / 2;
+    int64_t pen = 0;
+    for (char16_t c : line) {
+      glyphs.push_back({c & 255, int64_t(float(int32_t(uint32_t(uint64_t(offset + pen))))), lineY});
+      pen += adv(c);
+    }
+    lineY += f.charh + f.vspacing;
+  }
+  return Vector::Create(int32_t(rx), int32_t(ry), 0);
+}
+
 bool Moderate(int64_t v) { return v >= -1000 && v <= 1000; }
 
 }  // namespace
@@ -346,6 +394,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const DrawCommand& c : PendingDrawList())
       if (c.kind == DrawKind::Image) got.push_back({c.frame, int64_t(c.x), int64_t(c.y)});
     FUZZ_CHECK(got == want, "DrawOld draws the documented lines");
+
+    Cls();
+    const Vector drawexpected = DrawAsDocumented(*font, text, align, box, want);
+    FUZZ_CHECK(font->Draw(text, 0, 0, align, box, 1, 1) == drawexpected, "Draw follows the documented steps");
+    got.clear();
+    for (const DrawCommand& c : PendingDrawList())
+      if (c.kind == DrawKind::Image) got.push_back({c.frame, int64_t(c.x), int64_t(c.y)});
+    FUZZ_CHECK(got == want, "Draw places its glyphs as documented");
     SetScale(sx, sy);
   }
 

@@ -132,6 +132,15 @@ TEST_F(DrawTest, AlignmentFollowsTheWidestLineSoFar) {
   }
 }
 
+// Regression: the centring offset was halved after the 32-bit difference had wrapped, so a line
+// centred in a box of width near the lowest int32 landed a billion pixels to the right.
+TEST_F(DrawTest, CentringInAFarNegativeBoxStaysOnItsSide) {
+  Ref<Font> f = MakeFont(2);
+  f->Draw(u"a", 0, 0, Font::CENTER, Vector{INT32_MIN, 0, 0});
+  // (INT32_MIN - 2) / 2 fits in 32 bits; the drawing list holds it as a float.
+  EXPECT_EQ(LineStarts(), (Starts{{double(float(-1073741825)), 0}}));
+}
+
 TEST_F(DrawTest, ScaleAppliesToLayout) {
   Ref<Font> f = MakeFont(5, 18, 1);
   SetScale(0, 1);
