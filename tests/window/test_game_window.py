@@ -11,19 +11,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamescreen import BLACK, ORBIVANE, PANEL, enter_game, panels_drawn  # noqa: E402
 from winharness import App, SCREEN_H, SCREEN_W, Xvfb, wait_for_pixels  # noqa: E402
-
-ORBIVANE = os.environ.get("ORBIVANE", "orbivane")
-PANEL = (0, 10, 60)
-BLACK = (0, 0, 0)
-
-
-def panels_drawn(win):
-    """A check for wait_for_pixels: both heads-up panels show in the window."""
-    def check(shot):
-        return (shot.pixel(win.x + 1, win.y + 1) == PANEL
-                and shot.pixel(win.x + 1, win.y + win.height - 2) == PANEL)
-    return check
 
 
 def assert_redraws(x, win):
@@ -33,15 +22,6 @@ def assert_redraws(x, win):
     wait_for_pixels(x, "the window to disappear", lambda shot: shot.pixel(win.x + 1, win.y + 1) != PANEL)
     x.run("xdotool", "windowmap", "--sync", win.id)
     wait_for_pixels(x, "the panels painted again", panels_drawn(win))
-
-
-def enter_game(x, win, seed=""):
-    """From the seed prompt into the game: type the seed, hold Enter, wait for the panels."""
-    x.focus(win)
-    if seed:
-        x.type_text(seed)
-    x.hold_key("Return", 0.2)
-    return wait_for_pixels(x, "the heads-up panels", panels_drawn(win))
 
 
 class GameWindow(unittest.TestCase):

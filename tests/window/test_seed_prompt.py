@@ -1,0 +1,58 @@
+"""The seed prompt in the real window: how it looks, and which seeds give which galaxy.
+
+Run one case:  ORBIVANE=build/game/orbivane python3 tests/window/test_seed_prompt.py \
+               SeedPrompt.test_seed_text_chooses_the_galaxy
+"""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gamescreen import (PANEL, WHITE, GameCase, Picture, back_to_prompt, enter_game, prompt_shown,  # noqa: E402
+                        select_all, settled, strip_box)
+from winharness import wait_for_pixels  # noqa: E402
+
+
+class SeedPrompt(GameCase):
+    def test_caption_centred_over_the_strip(self):
+        win = self.win
+        pic = Picture(wait_for_pixels(self.x, "the seed prompt", prompt_shown(win)), win)
+        x0, y0, x1, y1 = strip_box(win)
+        # The strip is exactly its box: the panel colour along its inner edge, not just outside it.
+        edge = [(x, y0) for x in range(x0, x1)] + [(x, y1 - 1) for x in range(x0, x1)]
+        edge += [(x0, y) for y in range(y0, y1)] + [(x1 - 1, y) for y in range(y0, y1)]
+        self.assertEqual({pic.pixel(x, y) for x, y in edge}, {PANEL}, "strip edge")
+        self.assertEqual(pic.count(PANEL), (x1 - x0) * (y1 - y0) - pic.count(WHITE, x0, y0, x1, y1), "strip")
+        # The caption: white text in the 18 rows from H / 2 - 10, centred on the window; the only
+        # other white is the field's cursor.
+        cy0, cy1 = win.height // 2 - 10, win.height // 2 + 8
+        columns = [x for x in range(win.width) if pic.count(WHITE, x, cy0, x + 1, cy1)]
+        self.assertGreater(len(columns), 150, "caption columns")
+        self.assertLessEqual(abs(columns[0] + columns[-1] + 1 - win.width), 4,
+                             f"caption from {columns[0]} to {columns[-1]}")
+        self.assertEqual(pic.count(WHITE), pic.count(WHITE, 0, cy0, win.width, cy1) + pic.count(WHITE, x0, y0, x1, y1),
+                         "white outside the caption and the field")
+
+    def test_seed_text_chooses_the_galaxy(self):
+        x, win = self.x, self.win
+        enter_game(x, win, "orbivane")
+        first = settled(x, win)
+        # The prompt offers "orbivane" again: Ctrl+A and the same seed in upper case replace it.
+        back_to_prompt(x, win)
+        select_all(x)
+        enter_game(x, win, "ORBIVANE")
+        same = settled(x, win)
+        self.assertEqual(first.differing(same), 0, "galaxy of ORBIVANE")
+        self.assertTrue(first.panel_rows_equal(same, top=False), "seed line of ORBIVANE")
+        # Another seed, another galaxy.
+        back_to_prompt(x, win)
+        select_all(x)
+        enter_game(x, win, "nebula")
+        other = settled(x, win)
+        self.assertGreater(first.differing(other), win.width * win.height // 20, "galaxy of nebula")
+        self.assertFalse(first.panel_rows_equal(other, top=False), "seed line of nebula")
+
+
+if __name__ == "__main__":
+    unittest.main()
