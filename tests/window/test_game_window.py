@@ -11,8 +11,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamescreen import BLACK, ORBIVANE, PANEL, enter_game, panels_drawn  # noqa: E402
-from winharness import App, SCREEN_H, SCREEN_W, Xvfb, wait_for_pixels  # noqa: E402
+from gamescreen import BLACK, ORBIVANE, PANEL, GameCase, enter_game, panels_drawn  # noqa: E402
+from winharness import SCREEN_H, SCREEN_W, wait_for_pixels  # noqa: E402
 
 
 def assert_redraws(x, win):
@@ -24,14 +24,7 @@ def assert_redraws(x, win):
     wait_for_pixels(x, "the panels painted again", panels_drawn(win))
 
 
-class GameWindow(unittest.TestCase):
-    def setUp(self):
-        self.x = Xvfb().__enter__()
-        self.addCleanup(self.x.__exit__, None, None, None)
-        self.app = App(self.x, [ORBIVANE]).__enter__()
-        self.addCleanup(self.app.__exit__, None, None, None)
-        self.win = self.app.window("Orbivane")
-
+class GameWindow(GameCase):
     def galaxy_differs(self, a, b):
         """Pixels of the galaxy (the window less the panels) that differ between two screenshots."""
         w, h = self.win, self.win.height
