@@ -1,5 +1,7 @@
 // The orbivane-font tool end to end: each command, and the errors a user meets.
 #include <gtest/gtest.h>
+
+#include <string>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,7 +30,9 @@ std::string Slurp(const fs::path& p) {
 class FontTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / "font-tool";
+    // One folder per test: ctest runs the tests of this suite in parallel processes.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(::testing::TempDir()) / (std::string("font-tool-") + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
