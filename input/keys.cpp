@@ -48,9 +48,10 @@ int32_t control_key::get(int32_t delay) {
   // its key was up (its binding sat behind another that acted). lastms is then stale: restart the
   // wait from now, so the next hit is a real repeat a full interval later. A fresh lastms (the last
   // poll saw the key up) is kept, so the first repeat still comes `delay` ms after that poll.
+  // Without repeats (delay below 0) nothing waits on lastms, so it is kept for downtime.
   if (init == 1) {
     init = 0;
-    if (waited < 0 || waited >= delay) lastms = now;
+    if (delay >= 0 && (waited < 0 || waited >= delay)) lastms = now;
     return 1;
   }
   if (delay >= 0 && waited >= delay) {
@@ -118,8 +119,12 @@ void Key::setmod(int32_t kind) {
 int32_t Key::get() {
   int32_t hit = 0;
   bool noneheld = true;
+  // NOTE: before its first poll with nothing held a repeating binding has no interval yet (-1).
+  // Its controls then poll with 0, so a key already held takes its initial hit and waits a full
+  // interval from there; -1 is kept for bindings that never repeat.
+  const int32_t delay = (currentdelay < 0 && keydelay != -1) ? 0 : currentdelay;
   for (auto& c : keys) {
-    if (hit == 0 && c->get(currentdelay) == 1) hit = 1;
+    if (hit == 0 && c->get(delay) == 1) hit = 1;
     if (noneheld && c->down() == 1) noneheld = false;
     if (hit == 1 && !noneheld) break;  // the remaining controls are not polled this frame
   }

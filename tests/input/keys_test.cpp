@@ -136,6 +136,22 @@ TEST_F(KeyBinding, KeyHeldAtTheFirstPollWaitsForTheDelay) {
   }
 }
 
+// Fault: the initial hit of a binding that never repeats moved lastms to the hit, so downtime
+// read 0 right after the press and lagged one poll behind while the key stayed held.
+TEST_F(KeyBinding, DowntimeCountsFromTheLastPollThatSawTheKeyUp) {
+  for (int32_t keydelay : {-1, 210}) {
+    Ref<Key> k = repeatkey(kA, Key::none, keydelay, 1.0);
+    h->clock = 1000;
+    Poll(*k, 0);  // sees the key up at 1000
+    h->SetKey(kA, true);
+    EXPECT_EQ(Poll(*k), 1) << "keydelay " << keydelay;
+    EXPECT_EQ(k->downtime(), 16) << "keydelay " << keydelay;
+    Hits(*k, 9);
+    EXPECT_EQ(k->downtime(), 160) << "keydelay " << keydelay;
+    h->SetKey(kA, false);
+  }
+}
+
 TEST_F(KeyBinding, CurrentDelaySaturatesWithAGrowingFactor) {
   Ref<Key> k = repeatkey(kA, Key::none, 210, 10.0);
   Poll(*k);
