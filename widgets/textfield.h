@@ -130,10 +130,12 @@ class textfield {
   static Ref<Key> makeshiftkey();
 
  private:
-  // One line of the layout: its string and its start and end as the sum of stored lengths.
+  // One line of the layout: its string and its start and end as the sum of stored lengths; the
+  // last line reaches at least to the end of the text.
   struct LineSpan {
     const String* s;
     int32_t a, e, index;
+    bool last = false;
   };
   template <class F>
   void ForEachLine(F&& f) const;

@@ -258,12 +258,15 @@ void textfield::LandOnLine(const LineSpan& target, int32_t base) {
   }
   const Ref<Font> f = getfont();
   const int32_t z = FitCount(*target.s, SatInt(int64_t{base} + xgrace), f ? f->charh : 0, f);
+  const bool pastend = z >= static_cast<int32_t>(target.s->size());
+  if (pastend && target.last) {  // the last line's end is the end of the text
+    pos = target.e;
+    return;
+  }
   pos = AddWrap(target.a, z);
   // NOTE: only an aim past the end of the target line steps back off the line's end (onto its
   // last character rather than the next line); an aim inside the line lands in its column.
-  if (z >= static_cast<int32_t>(target.s->size()) &&
-      pos < static_cast<int32_t>(text.size()) - 1 && !IsBreak(CharAt(pos)))
-    --pos;
+  if (pastend && pos < static_cast<int32_t>(text.size()) - 1 && !IsBreak(CharAt(pos))) --pos;
 }
 
 void textfield::poslineup() {

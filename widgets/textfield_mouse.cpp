@@ -50,8 +50,10 @@ int32_t textfield::getmousepos() {
   int32_t p = 0;
   ForEachLine([&](const LineSpan& l) {
     if (l.index != li) return false;
-    p = AddWrap(l.a, FitCount(*l.s, SatInt(mx + xgrace), lh, f));
-    if (p == l.e && p < len) p = p - 1;
+    const int32_t z = FitCount(*l.s, SatInt(mx + xgrace), lh, f);
+    p = AddWrap(l.a, z);
+    if (l.last && z >= static_cast<int32_t>(l.s->size())) p = l.e;  // the end of the text
+    else if (p == l.e && p < len) p = p - 1;
     return true;
   });
   return p;

@@ -36,15 +36,20 @@ TEST_F(TextFieldDraw, CursorPlacement) {
     String text;
     int32_t pos, x, y, line;
     const char* note;
+    int32_t w = 100;
   } cases[] = {
       {u"", 0, 0, 0, 0, "empty text"},
       {u"ab" + b + u"cd", 3, 0, 12, 1, "after the break: start of the second line"},
       {u"ab" + b + u"cd", 2, 12, 0, 0, "before the break: end of 'ab'"},
       {u"ab" + b, 3, 0, 12, 1, "after a final break: the empty last line"},
       {u"hello", 5, 30, 0, 0, "end of the text"},
+      // Regression: the end of a text whose wrap dropped a space lay on no line, and the cursor
+      // was drawn at the field's top-left corner.
+      {u"abc def", 7, 18, 12, 1, "end of the text after a dropped space: after the last line", 20},
   };
   for (const Case& c : cases) {
     SetUp();
+    tf->w = c.w;
     SetText(c.text, c.pos);
     DrawOnly(*tf);
     EXPECT_EQ(tf->cursorx, c.x) << c.note;

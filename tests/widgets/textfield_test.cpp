@@ -137,6 +137,52 @@ TEST_F(TextField, EndOnAWrappedLineStopsBeforeItsLastCharacter) {
   EXPECT_EQ(tf->cursory, 0);
 }
 
+// Fault: after a wrap that dropped a space ("abc def" as "abc" / "def"), the stored line lengths
+// end one short of the text: End on the last line stopped before its last character, and the end
+// of the text lay on no line, so Home and Up did nothing there and Down or a click past the last
+// line's end landed before its last character.
+TEST_F(TextField, EndOfTheTextBelongsToTheLastLineAfterADroppedSpace) {
+  struct Step {
+    int key;
+    bool ctrl = false;
+  };
+  struct Case {
+    int32_t pos;
+    std::vector<Step> keys;
+    int32_t want;
+    const char* note;
+  } cases[] = {
+      {4, {{kEnd}}, 7, "End inside the last line"},
+      {6, {{kEnd}}, 7, "End before the last character"},
+      {7, {{kHome}}, 3, "Home from the end of the text"},
+      {7, {{kUp}}, 2, "Up from the end of the text"},
+      {0, {{kEnd, true}, {kUp}}, 2, "Ctrl+End, then Up"},
+      {0, {{kEnd}, {kDown}}, 7, "End on the first line, then Down past the last line's end"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tf->w = 20;  // three characters fit, the space after them does not
+    SetText(u"abc def", c.pos);
+    Frame();
+    ASSERT_EQ(tf->lines->Count(), 2);
+    ASSERT_EQ(tf->lines->First(), u"abc");
+    for (const Step& k : c.keys)
+      Press(k.key, k.ctrl ? std::initializer_list<int>{kCtrl} : std::initializer_list<int>{});
+    EXPECT_EQ(tf->pos, c.want) << c.note;
+  }
+  SetUp();
+  tf->w = 20;
+  SetText(u"abc def", 0);
+  Click(ColX(3), RowY(1));
+  EXPECT_EQ(tf->pos, 7) << "a click right of the last line: the end of the text";
+  SetUp();
+  tf->w = 20;
+  SetText(u"abc def", 4);
+  Press(kEnd);
+  Type(u"x");
+  EXPECT_EQ(tf->text, u"abc defx") << "typing after End appends";
+}
+
 TEST_F(TextField, UpAndDownKeepTheAimedColumn) {
   const String b(1, kBreak);
   SetText(u"abcdef" + b + u"ab" + b + u"abcdefgh", 3);
