@@ -1,4 +1,7 @@
 // The seed prompt: the first screen of every game.
+#include <algorithm>
+#include <cstdint>
+
 #include "font/font.h"
 #include "game/program.h"
 #include "geometry/geometry.h"
@@ -8,6 +11,29 @@
 #include "widgets/textfield.h"
 
 namespace orbivane {
+
+namespace {
+
+// NOTE: the field takes one typed character per frame, so characters typed before Enter may still
+// be waiting when Enter is seen. Enter is remembered until they have been taken (one frame each),
+// even when it is released meanwhile, rather than leaving them to turn up in the next game's
+// prompt; characters typed after it wait for the next prompt like any typed during a game.
+// *before_enter counts the characters still to take, -1 while Enter has not been seen; queued is
+// the queue's length before this frame's update. True when the seed is complete.
+bool EnterConfirms(std::size_t queued, int64_t* before_enter) {
+  const std::size_t left = CurrentInput().chars.size();
+  if (*before_enter < 0) {
+    if (KeyDown(13)) *before_enter = static_cast<int64_t>(left);
+  } else {
+    const int64_t taken = queued > left ? static_cast<int64_t>(queued - left) : 0;
+    // The characters before Enter are at the front: never more of them than the queue holds
+    // (losing the focus empties it).
+    *before_enter = std::min(*before_enter - taken, static_cast<int64_t>(left));
+  }
+  return *before_enter == 0;
+}
+
+}  // namespace
 
 String askseed(const String& text) {
   const int32_t W = GraphicsWidth(), H = GraphicsHeight();
@@ -19,6 +45,7 @@ String askseed(const String& text) {
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
   Ref<Font> font = program().font ? program().font : fontmodule().defaultfont;
+  int64_t before_enter = -1;
 
   for (;;) {
     Cls();
@@ -32,12 +59,10 @@ String askseed(const String& text) {
       font->Draw(u"Enter seed, leave blank for random:", 0, H / 2 - 10, Font::CENTER,
                  Vector::Create(W, 0, 0), 1, 0, nullptr);
     }
+    const std::size_t queued = CurrentInput().chars.size();
     field->update();
     field->draw();
-    // NOTE: the field takes one typed character per frame, so characters typed just before Enter
-    // may still be waiting; Enter waits for them (one frame each) rather than leaving them to
-    // turn up in the next game's prompt.
-    if (KeyDown(13) && CurrentInput().chars.empty()) return field->text;
+    if (EnterConfirms(queued, &before_enter)) return field->text;
     Flip(-1);
     const int32_t d =
         static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(framestart));

@@ -41,6 +41,23 @@ TEST_F(Prompt, EnterTakesEveryCharacterTypedBeforeIt) {
   EXPECT_EQ(GetChar(), 0);
 }
 
+// Fault: an Enter tapped while typed characters were still queued was lost when it was released
+// before the queue drained; the player had to press Enter again.
+TEST_F(Prompt, EnterTappedBeforeTheQueueDrainsStillConfirms) {
+  h->Type(u"xyz");
+  h->SetKey(13, true);
+  h->on_frame = [](HeadlessBackend& b) {
+    if (b.frames == 1) {
+      b.SetKey(13, false);  // a quick tap: up again after one frame
+      b.Type(u"q");         // typed after Enter
+    }
+    if (b.frames == 20) b.RequestClose();
+  };
+  EXPECT_EQ(askseed(u""), u"xyz");
+  EXPECT_EQ(h->frames, 2) << "one frame for each character typed before Enter, the last not flipped";
+  EXPECT_EQ(GetChar(), 'q') << "a character typed after Enter is not part of the seed";
+}
+
 TEST_F(Prompt, EscapeDoesNothing) {
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(27, true);
