@@ -1,16 +1,21 @@
-// orbivane: the game's entry point. Installs the window backend, starts up and plays games until
-// the window is closed.
+// orbivane: the game's entry point. Answers the command line, installs the window backend, starts
+// up and plays games until the window is closed.
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "game/cli.h"
 #include "game/program.h"
 
 #ifdef ORBIVANE_HAVE_WINDOW
 #include "platform/sdl_backend.h"
 #endif
 
-int main() {
+int main(int argc, char** argv) {
   using namespace orbivane;
+  const int status = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (status != kKeepRunning) return status;
   std::string why;
 #ifdef ORBIVANE_HAVE_WINDOW
   auto backend = MakeSdlBackend(&why);

@@ -27,9 +27,14 @@ ProgramState& program() {
 void ResetProgram() { program() = ProgramState{}; }
 
 // ---- start-up ----------------------------------------------------------------------------------
-bool StartUp(std::string* why) {
+void LoadGameFont() {
+  if (program().font) return;
   RegisterEmbeddedFont();
   program().font = loadfont(u"incbin::vemofont.ift");
+}
+
+bool StartUp(std::string* why) {
+  LoadGameFont();
   SetWindowTitle(u"Orbivane");
   std::vector<GraphicsMode> modes = DesktopModes();
   if (modes.empty()) {
@@ -126,7 +131,14 @@ void game::drawhud() const {
 // ---- the game loop -----------------------------------------------------------------------------
 Ref<game> NewGame() {
   ProgramState& st = program();
-  st.seedtext = LowerCase(askseed(st.seedtext));
+  String typed;
+  if (st.firstseed) {
+    typed = *st.firstseed;
+    st.firstseed.reset();
+  } else {
+    typed = askseed(st.seedtext);
+  }
+  st.seedtext = LowerCase(typed);
   st.seedvalue = seedfromtext(st.seedtext);
   SeedRandom(st.seedvalue);
   auto galaxy = std::make_shared<map>();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "font/font.h"
@@ -27,13 +28,16 @@ struct ProgramState {
   Ref<Font> font;           // loaded at start-up; the seed prompt's caption font
   String seedtext;          // shown after "Seed: ", pre-fills the next prompt; lower case
   int32_t seedvalue = 0;    // what seeded the generator for the current game
+  std::optional<String> firstseed;  // taken by the next game in place of the prompt (--seed)
 };
 ProgramState& program();
 void ResetProgram();
 
 // ---- start-up ----------------------------------------------------------------------------------
-// Registers and loads the embedded font, titles and opens the window at the last display mode less
-// 192 x 128. False, with a one-line reason, when there is no display mode or no window.
+// Registers and loads the embedded font (once; later calls keep the loaded one). Needs no window.
+void LoadGameFont();
+// LoadGameFont, then titles and opens the window at the last display mode less 192 x 128. False,
+// with a one-line reason, when there is no display mode or no window.
 bool StartUp(std::string* why);
 
 // ---- seeds -------------------------------------------------------------------------------------
@@ -45,6 +49,10 @@ int32_t seedfromtext(String& text);
 // until Enter is held; returns the field's text then. Escape does nothing there; a close request
 // ends the program.
 String askseed(const String& text);
+// Why the seed prompt could not have taken text, as typed or as pre-filled after a game (lower
+// case): a character it does not accept, or more than its one line holds in the default font.
+// Empty when it could. Measures with the default font, so load it first.
+std::string SeedRefusal(const String& text);
 
 // ---- one game ----------------------------------------------------------------------------------
 class game {
@@ -69,7 +77,8 @@ class game {
   void drawhud() const;
 };
 
-// Game loop steps before the frame loop: the prompt, the seed, a galaxy from it.
+// Game loop steps before the frame loop: the prompt (or the waiting firstseed, taken once), the
+// seed, a galaxy from it.
 Ref<game> NewGame();
 // Games forever: prompt, galaxy, frame loop until Escape. Leaves only through EndProgram.
 [[noreturn]] void RunGames();

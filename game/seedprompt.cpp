@@ -1,6 +1,7 @@
-// The seed prompt: the first screen of every game.
+// The seed prompt: the first screen of every game, and what it can take.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "font/font.h"
 #include "game/program.h"
@@ -33,15 +34,46 @@ bool EnterConfirms(std::size_t queued, int64_t* before_enter) {
   return *before_enter == 0;
 }
 
-}  // namespace
-
-String askseed(const String& text) {
-  const int32_t W = GraphicsWidth(), H = GraphicsHeight();
+// The prompt's field for a W x H window, pre-filled with text and the cursor after it.
+Ref<textfield> SeedField(int32_t W, int32_t H, const String& text) {
   Ref<textfield> field = textfield::Create(W / 2 - 60, H / 2 + 10, 120, 40, nullptr);
   field->allowmouse = 0;  // the mouse state is not even sampled on this screen
   field->linelimit = 1;   // one line: Enter never inserts a line break
   field->text = text;
   field->pos = static_cast<int32_t>(text.size());
+  return field;
+}
+
+// True when the field keeps text whole once laid out (a longer one is cut to its first line), both
+// as typed and lower-cased, as the next game's prompt shows it.
+bool FitsTheField(const String& text) {
+  for (const String& t : {text, LowerCase(text)}) {
+    Ref<textfield> field = SeedField(0, 0, t);
+    field->updatelines();
+    if (field->text != t) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SeedRefusal(const String& text) {
+  const String allowed = textfield().allowedchars;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (allowed.find(text[i]) == String::npos) {
+      return "character " + std::to_string(i + 1) +
+             " is not one the seed prompt takes (letters, digits, space and ASCII punctuation)";
+    }
+  }
+  if (FitsTheField(text)) return "";
+  std::size_t fits = 0;
+  while (fits < text.size() && FitsTheField(text.substr(0, fits + 1))) ++fits;
+  return "longer than the seed prompt holds (it keeps \"" + ToUtf8(text.substr(0, fits)) + "\")";
+}
+
+String askseed(const String& text) {
+  const int32_t W = GraphicsWidth(), H = GraphicsHeight();
+  Ref<textfield> field = SeedField(W, H, text);
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
   Ref<Font> font = program().font ? program().font : fontmodule().defaultfont;

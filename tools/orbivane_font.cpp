@@ -5,6 +5,7 @@
 //   orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]
 //   orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N] [--base N]
 //                       [--top N] [--name TEXT] [--author TEXT]
+//   orbivane-font --help | --version
 //
 // Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
 // error. Every failure prints one line on standard error.
@@ -19,6 +20,7 @@
 
 #include "colour/blend.h"
 #include "font/font.h"
+#include "orbivane/version.h"
 #include "tools/bdf.h"
 
 namespace orbivane {
@@ -37,7 +39,8 @@ const char* kUsage =
     "       orbivane-font export FONTFILE OUT\n"
     "       orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]\n"
     "       orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N]\n"
-    "                           [--base N] [--top N] [--name TEXT] [--author TEXT]\n";
+    "                           [--base N] [--top N] [--name TEXT] [--author TEXT]\n"
+    "       orbivane-font --help | --version\n";
 
 // The words before the first option, and the options as name -> value.
 struct Args {
@@ -192,6 +195,7 @@ int Run(int argc, char** argv) {
   else if (cmd == "build")
     Build(Split(argc, argv, {"--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author"}));
   else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
+  else if (cmd == "--version") std::cout << "orbivane-font " ORBIVANE_VERSION "\n";
   else Usage("unknown command " + cmd);
   return 0;
 }

@@ -59,6 +59,17 @@ TEST_F(FontTool, InfoShowsNameAuthorAndMetrics) {
     EXPECT_NE(r.out.find(want), std::string::npos) << want << " in:\n" << r.out;
 }
 
+TEST_F(FontTool, VersionAndHelpGoToStandardOutput) {
+  Result v = Run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, std::string("orbivane-font ") + ORBIVANE_PROJECT_VERSION + "\n");
+  EXPECT_EQ(v.err, "");
+  Result h = Run({"--help"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_NE(h.out.find("orbivane-font --help | --version"), std::string::npos) << h.out;
+  EXPECT_EQ(h.err, "");
+}
+
 TEST_F(FontTool, Errors) {
   struct Row {
     const char* note;

@@ -9,9 +9,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamescreen import (PANEL, WHITE, GameCase, Picture, back_to_prompt, enter_game, prompt_shown,  # noqa: E402
-                        select_all, settled, strip_box)
-from winharness import wait_for_pixels  # noqa: E402
+from gamescreen import (ORBIVANE, PANEL, WHITE, GameCase, Picture, back_to_prompt, enter_game,  # noqa: E402
+                        panels_drawn, prompt_shown, select_all, settled, strip_box)
+from winharness import App, wait_for_pixels  # noqa: E402
 
 
 class SeedPrompt(GameCase):
@@ -52,6 +52,20 @@ class SeedPrompt(GameCase):
         other = settled(x, win)
         self.assertGreater(first.differing(other), win.width * win.height // 20, "galaxy of nebula")
         self.assertFalse(first.panel_rows_equal(other, top=False), "seed line of nebula")
+
+    def test_command_line_seed_plays_the_galaxy_typed_at_the_prompt(self):
+        x, win = self.x, self.win
+        enter_game(x, win, "nebula")
+        typed = settled(x, win)
+        x.close_window(win)
+        self.assertEqual(self.app.wait(), 0)
+        with App(x, [ORBIVANE, "--seed", "NEBULA"]) as app:
+            win = app.window("Orbivane")
+            wait_for_pixels(x, "the game without a prompt", panels_drawn(win))
+            given = settled(x, win)
+            self.assertEqual(typed.differing(given), 0, "galaxy of --seed NEBULA")
+            self.assertTrue(typed.panel_rows_equal(given, top=False), "seed line of --seed NEBULA")
+            back_to_prompt(x, win)
 
 
 if __name__ == "__main__":

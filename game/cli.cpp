@@ -1,0 +1,116 @@
+// The game's command line: parsing, help and version texts, and acting on them before any window.
+#include "game/cli.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/program.h"
+#include "orbivane/version.h"
+
+namespace orbivane {
+
+namespace {
+// One option: its name, the name of its argument ("" for none) and its line in the help.
+struct OptionSpec {
+  const char* name;
+  const char* argname;
+  const char* help;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--seed", "TEXT", "start the first game with this seed, as if typed at the seed prompt"},
+    {"--help", "", "show this help and exit"},
+    {"--version", "", "show the version and exit"},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+  for (const OptionSpec& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+CommandLine UsageError(std::string why) {
+  CommandLine c;
+  c.action = CommandLine::Action::Usage;
+  c.error = std::move(why);
+  return c;
+}
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine c;
+  bool help = false, version = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;  // from --name=value
+    if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (name == "-h") name = "--help";
+    const OptionSpec* o = FindOption(name);
+    if (!o && name.rfind("-", 0) == 0 && name != "-") return UsageError("unknown option " + name);
+    if (!o) return UsageError("unexpected argument " + args[i]);
+    const bool wants = *o->argname != '\0';
+    if (!wants && value) return UsageError("option " + name + " takes no argument");
+    if (wants && !value) {
+      if (i + 1 >= args.size()) return UsageError("option " + name + " needs an argument");
+      value = args[++i];
+    }
+    if (name == "--seed") c.seed = *value;
+    if (name == "--help") help = true;
+    if (name == "--version") version = true;
+  }
+  if (help) c.action = CommandLine::Action::Help;
+  else if (version) c.action = CommandLine::Action::Version;
+  return c;
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: orbivane [OPTION]...\n"
+      "A real-time conquest game on a generated galaxy. Without options it opens its window at the\n"
+      "seed prompt.\n\n";
+  for (const OptionSpec& o : kOptions) {
+    std::string left = std::string("  ") + o.name + (*o.argname ? std::string(" ") + o.argname : "");
+    left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
+    text += left + o.help + "\n";
+  }
+  text +=
+      "\nA seed is what fits on the seed prompt's one line, in letters, digits, space and ASCII\n"
+      "punctuation; upper and lower case give the same galaxy.\n"
+      "Exit status: 0; 1 when no window can be opened; 2 when the command line is refused.\n";
+  return text;
+}
+
+std::string VersionText() { return "orbivane " ORBIVANE_VERSION "\n"; }
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const CommandLine c = ParseCommandLine(args);
+  switch (c.action) {
+    case CommandLine::Action::Help:
+      out << HelpText();
+      return 0;
+    case CommandLine::Action::Version:
+      out << VersionText();
+      return 0;
+    case CommandLine::Action::Usage:
+      err << "orbivane: " << c.error << "\n" << HelpText();
+      return 2;
+    case CommandLine::Action::Play:
+      break;
+  }
+  if (c.seed) {
+    // NOTE: checked in the prompt's own field with the font the prompt draws in, before any window.
+    LoadGameFont();
+    const String seed = FromUtf8(*c.seed);
+    if (std::string why = SeedRefusal(seed); !why.empty()) {
+      err << "orbivane: --seed: " << why << "\n";
+      return 2;
+    }
+    program().firstseed = seed;
+  }
+  return kKeepRunning;
+}
+
+}  // namespace orbivane

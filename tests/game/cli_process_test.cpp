@@ -1,0 +1,73 @@
+// The orbivane program's command line as a shell sees it: output streams and exit statuses, with
+// no display at all, so an option that opened a window would fail.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the program with the arguments (each quoted for the shell) and no display.
+Result RunOrbivane(const std::vector<std::string>& args) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path dir = fs::path(::testing::TempDir()) / (std::string("orbivane-cli-") + info->name());
+  fs::create_directories(dir);
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ORBIVANE_GAME + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
+  const int rc = std::system(cmd.c_str());
+  Result r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // what standard output starts with
+    const char* err;  // what standard error starts with
+  } rows[] = {
+      {{"--help"}, 0, "Usage: orbivane [OPTION]...\n", ""},
+      {{"--version"}, 0, "orbivane " ORBIVANE_PROJECT_VERSION "\n", ""},
+      {{"--bogus"}, 2, "", "orbivane: unknown option --bogus\nUsage: orbivane"},
+      {{"--seed"}, 2, "", "orbivane: option --seed needs an argument\nUsage: orbivane"},
+      {{"--seed", "the whole quick brown fox"}, 2, "",
+       "orbivane: --seed: longer than the seed prompt holds (it keeps \""},
+      {{"--seed", "caf\xc3\xa9"}, 2, "", "orbivane: --seed: character 4 is not"},
+      // A seed that is taken goes on to the window, which fails here: nothing else is wrong.
+      {{"--seed", "Nova 7"}, 1, "", "orbivane: no display"},
+  };
+  for (const Row& row : rows) {
+    Result r = RunOrbivane(row.args);
+    const std::string note = row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : "");
+    EXPECT_EQ(r.status, row.status) << note << "\n" << r.err;
+    EXPECT_EQ(r.out.rfind(row.out, 0), 0u) << note << "\n" << r.out;
+    EXPECT_EQ(r.err.rfind(row.err, 0), 0u) << note << "\n" << r.err;
+    if (*row.out == '\0') {
+      EXPECT_EQ(r.out, "") << note;
+    }
+    if (*row.err == '\0') {
+      EXPECT_EQ(r.err, "") << note;
+    }
+  }
+}
+
+}  // namespace
