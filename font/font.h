@@ -12,6 +12,9 @@
 // the 256-entry tables). A width table shorter than 256 entries reads as 0 past its end.
 // Error convention: Font::Read returns nullptr for an unknown magic or an undecodable glyph sheet or
 // width table, and lets StreamError("Error reading from stream") out when the data ends early.
+// The writers whose success is 0 (Font::Write, writeinttable, Font::Export) return -1 for what they
+// cannot store; Write and writeinttable refuse before writing a byte, so whatever they report
+// written reads back equal. A failing stream lets its own StreamError out of every writer.
 #pragma once
 
 #include <cstdint>
@@ -82,7 +85,11 @@ class Font : public std::enable_shared_from_this<Font> {
   // ---- files ----
   // Reads one font file; nullptr when the magic is unknown or a glyph sheet/width table does not decode.
   static Ref<Font> Read(Stream& s);
-  // Writes the font in the "gont" format at the stream's position; returns 0.
+  // Writes the font in the "gont" format at the stream's position; returns 0. Returns -1 having
+  // written nothing for a font that would not read back equal: no glyph image, or not 256 frames
+  // of one size; cells under 1 x 1 px (a sheet under 16 px) or a sheet beyond the pixmap limits;
+  // a width table writeinttable refuses; a name or author with a code above 254. base and top are
+  // stored as their low 16 bits (a font read from a file always has them in 0..65535).
   int32_t Write(Stream& s) const;
   // A new RGBA pixmap holding the glyph sheet rebuilt from image (16 x 16 cells).
   Ref<Pixmap> constructpixmap() const;
@@ -104,6 +111,9 @@ String readinvertedstring(Stream& s);
 int32_t writepngstream(Stream& s, const Ref<Pixmap>& pixmap, int level);
 // nullptr when libpng rejects the data.
 Ref<Pixmap> readpngstream(Stream& s);
+// Writes the table as a W x H image, (W, H) the divisor pair of its length with the smallest
+// W*W + H*H; 0. Returns -1 having written nothing for an empty table or one whose pair does not fit
+// one pixmap (any prime length above 32768, any length above 2^28).
 int32_t writeinttable(Stream& s, const std::vector<int32_t>& table);
 // nullptr-equivalent: an empty optional when the PNG does not decode.
 std::optional<std::vector<int32_t>> readinttable(Stream& s);

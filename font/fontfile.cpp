@@ -1,6 +1,8 @@
 // The font file ("gont", and the older "font" without base and top) and the codecs it is built
 // from: PNG datastreams, integer tables stored as PNG images, and complemented strings.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "font/font.h"
 #include "platform/png.h"
@@ -23,6 +25,39 @@ int ComparePairs(const Vector& a, const Vector& b) {
   auto small = [](const Vector& v) { return v.x < 32768 && v.y < 32768; };
   if (small(a) && small(b)) return Vector::Sort(a, b);
   return SquareSum(a) >= SquareSum(b) ? 1 : -1;
+}
+
+// The shape writeinttable gives a table of n entries: the first pair of the ascending order (the
+// smallest W*W + H*H, the earlier pair on a tie). That pair also has the shortest longer side, so
+// when it does not fit one pixmap no pair does: nullopt.
+std::optional<Vector> TableShape(std::size_t n) {
+  if (n == 0 || n > std::size_t(INT32_MAX)) return std::nullopt;
+  std::vector<Vector> pairs = factorpairs(int64_t(n));
+  Vector wh = pairs.front();
+  for (const Vector& v : pairs)
+    if (ComparePairs(v, wh) < 0) wh = v;
+  if (!PixmapFits(wh.x, wh.y, PixelFormat::RGBA8888)) return std::nullopt;
+  return wh;
+}
+
+// An inverted string gives back codes 0 to 254 only: 255 ends it early (and the fields after it
+// are read from the wrong place), higher codes lose their high byte.
+bool Invertible(const String& text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 255; });
+}
+
+// Read cuts the sheet into 16 x 16 cells of its size div 16, so the image gives back the same
+// glyphs when it is 256 frames of one size of at least 1 x 1 (a sheet of 16 x 16 px or more) and
+// its sheet is a pixmap that keeps its size.
+bool SheetStorable(const Ref<Image>& image) {
+  const int w = ImageWidth(image), h = ImageHeight(image);
+  if (ImageFrameCount(image) != 256) return false;
+  if (!PixmapFits(int64_t{w} * 16, int64_t{h} * 16, PixelFormat::RGBA8888)) return false;
+  for (int i = 0; i < 256; ++i) {
+    Ref<Pixmap> frame = ImagePixmap(image, i);
+    if (!frame || frame->Width() != w || frame->Height() != h) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -65,10 +100,14 @@ Ref<Font> Font::Read(Stream& s) {
 }
 
 int32_t Font::Write(Stream& s) const {
+  // What Read could not give back equal is refused before a byte is written.
+  if (!SheetStorable(image) || !TableShape(charw.size()) || !Invertible(name) ||
+      !Invertible(author))
+    return -1;
   s.WriteInt(kMagicGont);
   s.WriteShort(base);
   s.WriteShort(top);
-  writepngstream(s, constructpixmap(), 9);
+  if (writepngstream(s, constructpixmap(), 9) != 1) return -1;
   writeinvertedstring(s, name);
   writeinvertedstring(s, author);
   s.WriteInt(charh);
@@ -76,8 +115,7 @@ int32_t Font::Write(Stream& s) const {
   s.WriteInt(hspacing);
   s.WriteInt(vspacing);
   s.WriteByte(0);
-  writeinttable(s, charw);
-  return 0;
+  return writeinttable(s, charw);
 }
 
 Ref<Pixmap> Font::constructpixmap() const {
@@ -124,21 +162,12 @@ int32_t writepngstream(Stream& s, const Ref<Pixmap>& pixmap, int level) {
 Ref<Pixmap> readpngstream(Stream& s) { return ReadPngStream(s); }
 
 int32_t writeinttable(Stream& s, const std::vector<int32_t>& table) {
-  // NOTE: an empty table has no shape; it is stored as the single entry 0, which reads back as
-  // the same widths (every code 0) instead of leaving a file that cannot be read.
-  if (table.empty()) return writeinttable(s, std::vector<int32_t>{0});
-  // The first pair of the ascending order: the smallest W*W + H*H, the earlier pair on a tie.
-  std::vector<Vector> pairs = factorpairs(int64_t(table.size()));
-  Vector wh = pairs.front();
-  for (const Vector& v : pairs)
-    if (ComparePairs(v, wh) < 0) wh = v;
-  Ref<Pixmap> p = CreatePixmap(wh.x, wh.y, PixelFormat::RGBA8888, 4);
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    int x = int(i % std::size_t(wh.x)), y = int(i / std::size_t(wh.x));
-    if (x < p->Width() && y < p->Height()) p->WritePixel(x, y, ~uint32_t(table[i]));
-  }
-  writepngstream(s, p, 9);
-  return 0;
+  std::optional<Vector> wh = TableShape(table.size());
+  if (!wh) return -1;
+  Ref<Pixmap> p = CreatePixmap(wh->x, wh->y, PixelFormat::RGBA8888, 4);
+  for (std::size_t i = 0; i < table.size(); ++i)
+    p->WritePixel(int(i % std::size_t(wh->x)), int(i / std::size_t(wh->x)), ~uint32_t(table[i]));
+  return writepngstream(s, p, 9) == 1 ? 0 : -1;
 }
 
 std::optional<std::vector<int32_t>> readinttable(Stream& s) {

@@ -54,10 +54,15 @@ bool SameImage(const Ref<Image>& a, const Ref<Image>& b) {
 
 void RoundTrip(const Ref<Font>& f) {
   MemoryStream out;
-  f->Write(out);
+  const int32_t written = f->Write(out);
+  // A sheet narrower or lower than 16 pixels has empty cells and no sheet to write back: the one
+  // thing Write refuses in a font that was read from a file.
+  if (ImageWidth(f->image) <= 0 || ImageHeight(f->image) <= 0) {
+    FUZZ_CHECK(written == -1 && out.Bytes().empty(), "a font with empty cells is refused unwritten");
+    return;
+  }
+  FUZZ_CHECK(written == 0, "a font that was read can be written");
   out.Rewind();
-  // A sheet narrower or lower than 16 pixels has empty cells and no sheet to write back.
-  if (ImageWidth(f->image) <= 0 || ImageHeight(f->image) <= 0) return;
   Ref<Font> g = Font::Read(out);
   FUZZ_CHECK(g != nullptr, "a written font reads back");
   FUZZ_CHECK(out.Eof(), "nothing follows the width table");

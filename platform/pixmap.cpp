@@ -37,6 +37,12 @@ Pixmap::Pixmap(int width, int height, PixelFormat format, int align) : format_(f
   data_.assign(static_cast<std::size_t>(pitch_) * height_, 0);
 }
 
+bool PixmapFits(int64_t width, int64_t height, PixelFormat format) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  const int64_t pitch = (width * BytesPerPixel(format) + 3) / 4 * 4;
+  return pitch * height <= static_cast<int64_t>(kMaxBytes);
+}
+
 uint32_t Pixmap::ReadPixel(int x, int y) const {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_ && "ReadPixel outside the pixmap");
   if (x < 0 || x >= width_ || y < 0 || y >= height_) return 0;

@@ -75,6 +75,9 @@ class Image {
 
 // ---- pixmaps -------------------------------------------------------------------------------
 Ref<Pixmap> CreatePixmap(int width, int height, PixelFormat format, int align = 4);
+// True when a pixmap of width x height in the format (rows aligned to 4) is made at that size:
+// both sides 1..32768 and at most 1 GiB; CreatePixmap clamps anything else.
+bool PixmapFits(int64_t width, int64_t height, PixelFormat format);
 int PixmapWidth(const Ref<Pixmap>& p);
 int PixmapHeight(const Ref<Pixmap>& p);
 uint8_t* PixmapRow(const Ref<Pixmap>& p, int y);

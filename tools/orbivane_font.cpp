@@ -174,10 +174,15 @@ void Build(const Args& a) {
   } catch (const BdfError& e) {
     Fail(a.words[0] + ": " + e.what());
   }
+  // Written in memory first: a font the file format cannot hold leaves no file behind.
+  MemoryStream file;
+  if (f->Write(file) != 0)
+    Fail("cannot store " + a.words[0] + " in a font file (a name or author above U+00FE, or a "
+         "glyph sheet over 1 GiB)");
   Ref<Stream> out = WriteStream(FromUtf8(a.words[1]));
   if (!out) Fail("cannot create " + a.words[1]);
   try {
-    f->Write(*out);
+    out->WriteBytes(file.Bytes().data(), file.Bytes().size());
     out->Flush();
   } catch (const StreamError&) {
     CloseStream(out);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "font/font.h"
 #include "platform/png.h"
@@ -134,6 +135,36 @@ TEST(FontFile, IntegerTablesRoundTrip) {
   EXPECT_EQ(ReadPngStream(s)->ReadPixel(5, 5), 0xFFFFFFF8u);
 }
 
+// Fault: a table whose every factor pair has a side above the image limit (a prime count above
+// 32768) lost the entries past the limit, and the write still reported success.
+TEST(FontFile, IntegerTablesNoImageCanHoldAreRefused) {
+  auto Counting = [](std::size_t n) {
+    std::vector<int32_t> t(n);
+    for (std::size_t i = 0; i < n; ++i) t[i] = int32_t(i * 2654435761u);
+    return t;
+  };
+  // The largest prime count below the limit still fits one column.
+  std::vector<int32_t> fits = Counting(32749);
+  MemoryStream s;
+  EXPECT_EQ(writeinttable(s, fits), 0);
+  std::optional<std::vector<int32_t>> back = readinttable(s);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, fits);
+  struct Row {
+    const char* note;
+    std::size_t n;
+  } rows[] = {
+      {"the smallest prime count above the limit", 32771},
+      {"twice that prime: 2 x 32771 at best", 2 * 32771},
+      {"an empty table has no shape", 0},
+  };
+  for (const Row& r : rows) {
+    MemoryStream out;
+    EXPECT_EQ(writeinttable(out, Counting(r.n)), -1) << r.note;
+    EXPECT_TRUE(out.Bytes().empty()) << r.note << ": nothing written";
+  }
+}
+
 // ---- PNG datastreams -------------------------------------------------------------------------
 
 TEST(FontFile, PngFormatsRoundTrip) {
@@ -233,6 +264,48 @@ TEST(FontFile, WriteThenReadKeepsEveryField) {
         EXPECT_EQ(ImagePixmap(g->image, c)->ReadPixel(x, y), ImagePixmap(f->image, c)->ReadPixel(x, y))
             << "code " << c << " at " << x << "," << y;
   EXPECT_EQ(Written(*g), bytes);
+}
+
+// Fault: a font whose glyph sheet was under 16 px wide or high was written as a file that Font::Read
+// could not read back, and Write reported success.
+TEST(FontFile, WriteRefusesFontsThatWouldNotReadBackEqual) {
+  Ref<Pixmap> sheet = CreatePixmap(48, 32, PixelFormat::RGBA8888);
+  struct Row {
+    const char* note;
+    std::function<void(Font&)> spoil;
+  } rows[] = {
+      {"no glyph image", [](Font& f) { f.image = nullptr; }},
+      {"cells 0 px wide: a sheet under 16 px",
+       [&](Font& f) { f.image = LoadAnimImage(sheet, 0, 2, 0, 256, 0); }},
+      {"cells 0 px high", [&](Font& f) { f.image = LoadAnimImage(sheet, 3, 0, 0, 256, 0); }},
+      {"fewer than 256 glyphs", [&](Font& f) { f.image = LoadAnimImage(sheet, 3, 2, 0, 255, 0); }},
+      {"a sheet wider than an image can be",
+       [&](Font& f) { f.image = LoadAnimImage(sheet, 2049, 1, 0, 256, 0); }},
+      {"a width table no image can hold", [](Font& f) { f.charw.assign(32771, 1); }},
+      {"an empty width table", [](Font& f) { f.charw.clear(); }},
+      {"a name with code 255, which ends an inverted string", [](Font& f) { f.name = u"a\u00FFb"; }},
+      {"an author with a code above 255", [](Font& f) { f.author = u"\u0141"; }},
+  };
+  for (const Row& r : rows) {
+    Ref<Font> f = PatternFont();
+    r.spoil(*f);
+    MemoryStream s;
+    EXPECT_EQ(f->Write(s), -1) << r.note;
+    EXPECT_TRUE(s.Bytes().empty()) << r.note << ": nothing written";
+  }
+  // The smallest sheet that reads back: 16 x 16, cells of 1 x 1.
+  Ref<Font> f = PatternFont();
+  f->image = LoadAnimImage(sheet, 1, 1, 0, 256, 0);
+  MemoryStream s;
+  EXPECT_EQ(f->Write(s), 0);
+  s.Rewind();
+  Ref<Font> g = Font::Read(s);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(ImageFrameCount(g->image), 256);
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(ImagePixmap(g->image, c)->ReadPixel(0, 0), ImagePixmap(f->image, c)->ReadPixel(0, 0))
+        << "code " << c;
+  EXPECT_EQ(g->charw, f->charw);
 }
 
 // Builds a file by hand: magic, [base, top], sheet, strings, metrics, reserved, table.

@@ -90,12 +90,16 @@ TEST_F(FontTool, Errors) {
       {"unwritable output", {"render", font_, "x", Out("no/dir/a.png").string()}, 1, "cannot write"},
       {"export to a missing folder", {"export", font_, Out("no/dir/f").string()}, 1, "cannot write"},
       {"build from a non-BDF", {"build", font_, Out("b.ift").string()}, 1, "not a BDF font"},
+      // Regression: a name the file cannot hold gave a file that reads back wrong, and success.
+      {"build with a name a font file cannot hold", {"build", bdf_, Out("n.ift").string(), "--name", "\xc5\x81"},
+       1, "cannot store"},
   };
   for (const Row& r : rows) {
     Result got = Run(r.args);
     EXPECT_EQ(got.status, r.status) << r.note << ": " << got.err;
     EXPECT_NE(got.err.find(r.message), std::string::npos) << r.note << ": " << got.err;
   }
+  EXPECT_FALSE(fs::exists(Out("n.ift"))) << "a refused font leaves no file";
 }
 
 TEST_F(FontTool, ExportReplacesTheExtension) {
