@@ -1,6 +1,6 @@
 // blend: compositing one packed ARGB colour onto another or onto pixmap pixels through a
 // replaceable blend mode, a strength and a flags word, plus the catalogue of 144 blend modes.
-// Not here: colour-space conversions (colour.h), pixel buffers themselves (platform/pixmap.h).
+// Not here: colour-space conversions (colour.h), pixel buffers themselves (image/pixmap.h).
 //
 //   setblendmode(blendscreen, BLENDR | BLENDG | BLENDB | BLENDA);
 //   uint32_t out = blendargb(0x80FF0000, 0xFF0000FF, 255, -1);   // -1: the default flags
@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/list.h"
-#include "platform/pixmap.h"
+#include "runtime/list.h"
+#include "image/pixmap.h"
 
 namespace orbivane {
 

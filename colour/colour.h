@@ -1,6 +1,6 @@
 // colour: conversions between packed 24-bit RGB, integer channels and float colour triples, and
 // between RGB triples and CIE XYZ, CIE L*a*b*, CMY, CMYK, HSL, HSV, HCY, YIQ and a normalised YUV.
-// Not here: compositing pixels and the blend modes (blend.h), pixel buffers (platform/pixmap.h).
+// Not here: compositing pixels and the blend modes (blend.h), pixel buffers (image/pixmap.h).
 //
 //   ColorTriple c = unpackrgb(0x336699);        // (0.2, 0.4, 0.6)
 //   ColorTriple hsl = rgbtohsl(c);              // (hue, saturation, lightness)

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "geometry/geometry.h"
-#include "platform/list.h"
-#include "platform/pixmap.h"
-#include "platform/stream.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "image/pixmap.h"
+#include "runtime/stream.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

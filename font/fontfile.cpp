@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "font/font.h"
-#include "platform/png.h"
+#include "image/png.h"
 
 namespace orbivane {
 namespace {

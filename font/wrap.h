@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/list.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/strings.h"
+#include "runtime/strings.h"
 
 #define FUZZ_CHECK(cond, what)                                                    \
   do {                                                                            \

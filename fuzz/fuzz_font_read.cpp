@@ -8,7 +8,7 @@
 #include "font/font.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 using namespace orbivane;
 

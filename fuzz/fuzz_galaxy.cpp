@@ -16,8 +16,8 @@
 #include "fuzz/fuzz_check.h"
 #include "game/galaxy.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/random.h"
+#include "backends/headless/headless.h"
+#include "runtime/random.h"
 
 using namespace orbivane;
 

@@ -14,7 +14,7 @@
 #include "font/wrap.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 using namespace orbivane;
 using orbivane::fuzz::Int;

@@ -15,7 +15,7 @@
 #include "input/modifiers.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 #include "widgets/textfield.h"
 
 using namespace orbivane;

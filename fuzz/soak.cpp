@@ -25,7 +25,7 @@
 
 #include "game/program.h"
 #include "platform/graphics.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

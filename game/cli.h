@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/strings.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

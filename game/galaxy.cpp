@@ -8,7 +8,7 @@
 
 #include "game/galaxy.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
+#include "runtime/random.h"
 
 namespace orbivane {
 

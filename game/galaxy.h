@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/list.h"
+#include "runtime/list.h"
 
 namespace orbivane {
 

@@ -9,7 +9,7 @@
 #include "game/program.h"
 
 #ifdef ORBIVANE_HAVE_WINDOW
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include "input/modifiers.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
+#include "runtime/random.h"
 
 namespace orbivane {
 

@@ -19,7 +19,7 @@
 #include "font/font.h"
 #include "game/camera.h"
 #include "game/galaxy.h"
-#include "platform/strings.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

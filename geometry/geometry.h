@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/stream.h"
-#include "platform/strings.h"
+#include "runtime/stream.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "platform/list.h"
-#include "platform/stream.h"
+#include "runtime/list.h"
+#include "runtime/stream.h"
 
 namespace orbivane {
 

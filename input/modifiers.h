@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/strings.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

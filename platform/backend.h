@@ -1,7 +1,7 @@
 // backend: the seam under graphics.h. A Backend turns a frame's drawing list into pixels, feeds the
-// input state from its events and keeps the clock. Two implement it: the SDL2/OpenGL window
-// (sdl_backend.h) and the headless backend for tests (headless.h). Without SetBackend a system
-// backend runs: real clock and sleep, no window.
+// input state from its events and keeps the clock. Each backend is a folder of its own under
+// backends/: the SDL2/OpenGL window (backends/sdl/) and the headless backend for tests
+// (backends/headless/). Without SetBackend a system backend runs: real clock and sleep, no window.
 // The shared logic (drawing state, the 60 Hz schedule of Flip, the focus rule, the character queue)
 // lives above the seam, once, so both backends behave alike.
 //

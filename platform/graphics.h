@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/list.h"
-#include "platform/pixmap.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "image/pixmap.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

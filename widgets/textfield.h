@@ -22,8 +22,8 @@
 #include "font/font.h"
 #include "geometry/geometry.h"
 #include "input/keys.h"
-#include "platform/list.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

@@ -4,7 +4,7 @@
 
 #include "font/font.h"
 #include "font/wrap.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 namespace orbivane {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "game/program.h"
-#include "platform/headless.h"
-#include "platform/random.h"
+#include "backends/headless/headless.h"
+#include "runtime/random.h"
 #ifdef ORBIVANE_HAVE_WINDOW
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 #endif
 
 namespace orbivane {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "colour/blend.h"
-#include "platform/pixmap.h"
+#include "image/pixmap.h"
 
 namespace orbivane {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "font/font.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 #include "text_fixture.h"
 
 namespace orbivane {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "font/font.h"
-#include "platform/png.h"
+#include "image/png.h"
 
 namespace orbivane {
 namespace {

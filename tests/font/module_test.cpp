@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "font/font.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 #include "text_fixture.h"
 
 namespace orbivane {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "font/font.h"
-#include "platform/png.h"
+#include "image/png.h"
 
 namespace orbivane {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "font/font.h"
 #include "platform/backend.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 namespace orbivane::testing {
 

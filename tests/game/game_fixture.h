@@ -14,8 +14,8 @@
 #include "game/program.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
-#include "platform/headless.h"
-#include "platform/random.h"
+#include "backends/headless/headless.h"
+#include "runtime/random.h"
 
 namespace orbivane::testing {
 

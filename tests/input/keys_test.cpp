@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/modifiers.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 namespace orbivane {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 namespace orbivane {
 namespace {

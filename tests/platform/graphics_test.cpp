@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 
 namespace orbivane {
 namespace {

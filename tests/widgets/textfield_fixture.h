@@ -9,7 +9,7 @@
 #include "font/font.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
-#include "platform/headless.h"
+#include "backends/headless/headless.h"
 #include "widgets/textfield.h"
 
 namespace orbivane::testing {

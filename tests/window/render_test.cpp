@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>

@@ -6,7 +6,7 @@
 // mark off its US place) fall back to the code of the key at that position on a US keyboard.
 #include <SDL.h>
 
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace orbivane {
 

@@ -1,7 +1,7 @@
 // pixmap: CPU pixel buffers (Pixmap) in six formats, and images (Image) cut from one into equal
 // frames for drawing. Pixels cross this interface as packed ARGB (alpha in bits 24-31, red 16-23,
 // green 8-15, blue 0-7).
-// Not here: drawing an image on the screen (graphics.h), PNG encoding (png.h).
+// Not here: drawing an image on the screen (platform/graphics.h), PNG encoding (png.h).
 //
 //   Ref<Pixmap> p = CreatePixmap(192, 288, PixelFormat::RGBA8888);
 //   WritePixel(p, 3, 4, 0xFF00FF00);
@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/list.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

@@ -7,8 +7,8 @@
 //   WritePngStream(*out, *sheet, 9);
 #pragma once
 
-#include "platform/pixmap.h"
-#include "platform/stream.h"
+#include "image/pixmap.h"
+#include "runtime/stream.h"
 
 namespace orbivane {
 

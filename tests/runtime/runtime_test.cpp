@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace orbivane {
 namespace {

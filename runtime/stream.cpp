@@ -1,4 +1,4 @@
-#include "platform/stream.h"
+#include "runtime/stream.h"
 
 #include <algorithm>
 #include <cstdio>

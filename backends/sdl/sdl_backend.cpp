@@ -1,6 +1,6 @@
 // The real window: SDL2 for the window, the events, the clock and the message box; the drawing
 // goes to GlRenderer on an OpenGL 3.3 core context, presented without vertical sync.
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gl_renderer.h"
+#include "backends/sdl/gl_renderer.h"
 
 namespace orbivane {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/stream.h"
+#include "runtime/stream.h"
 
 namespace orbivane {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/pixmap.h"
+#include "image/pixmap.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
-#include "platform/png.h"
-#include "platform/stream.h"
+#include "image/png.h"
+#include "runtime/stream.h"
 
 namespace orbivane {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/list.h"
+#include "runtime/list.h"
 
 namespace orbivane {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/strings.h"
+#include "runtime/strings.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/lowercase_table.h"
+#include "runtime/lowercase_table.h"
 
 namespace orbivane {
 

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/list.h"
-#include "platform/strings.h"
+#include "runtime/list.h"
+#include "runtime/strings.h"
 
 namespace orbivane {
 

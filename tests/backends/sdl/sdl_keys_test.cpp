@@ -2,7 +2,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace orbivane {
 namespace {

@@ -5,7 +5,7 @@
 // one. The stream callbacks never let a C++ exception into libpng's C frames: a failing stream is
 // caught inside Io::Read/Write/Flush, remembered, and turned into a png_error; once libpng has been
 // cleaned up the remembered exception is rethrown unchanged.
-#include "platform/png.h"
+#include "image/png.h"
 
 #include <png.h>
 

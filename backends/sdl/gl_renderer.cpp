@@ -5,7 +5,7 @@
 // pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
 // discarded. Coordinates are window pixels with the origin at the top left corner; a pixel's
 // centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels.
-#include "platform/gl_renderer.h"
+#include "backends/sdl/gl_renderer.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/pixmap.h"
+#include "image/pixmap.h"
 
 namespace orbivane {
 namespace {

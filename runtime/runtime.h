@@ -1,0 +1,14 @@
+// runtime: the services everything else stands on, plain C++ with no window and no files beyond
+// streams: random numbers, ordered lists, strings with number conversion, byte streams and
+// embedded data. The clock and sleep go through the window layer's backend (platform/graphics.h).
+// Not here: pixel buffers and PNG (image/), the window, drawing and input (platform/).
+//
+//   #include "runtime/runtime.h"
+//   SeedRandom(7); int32_t n = RandomInt(1, 6);
+//   auto s = ReadStream(u"incbin::vemofont.ift");
+#pragma once
+
+#include "runtime/list.h"
+#include "runtime/random.h"
+#include "runtime/stream.h"
+#include "runtime/strings.h"
