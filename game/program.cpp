@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "font/font.h"
+#include "game/icon.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
@@ -36,6 +37,7 @@ void LoadGameFont() {
 bool StartUp(std::string* why) {
   LoadGameFont();
   SetWindowTitle(u"Orbivane");
+  SetWindowIcon(DrawIcon(64));
   std::vector<GraphicsMode> modes = DesktopModes();
   if (modes.empty()) {
     if (why) *why = "the display reports no display modes";

@@ -36,7 +36,7 @@ void ResetProgram();
 // ---- start-up ----------------------------------------------------------------------------------
 // Registers and loads the embedded font (once; later calls keep the loaded one). Needs no window.
 void LoadGameFont();
-// LoadGameFont, then titles and opens the window at the last display mode less 192 x 128. False,
+// LoadGameFont, then titles the window, gives it the icon (icon.h) and opens it at the last display mode less 192 x 128. False,
 // with a one-line reason, when there is no display mode or no window.
 bool StartUp(std::string* why);
 

@@ -67,6 +67,8 @@ class Backend {
   // Opens the window (client area width x height, titled); false when it cannot.
   virtual bool OpenWindow(int width, int height, const String& title) = 0;
   virtual void SetTitle(const String& title) = 0;
+  // Keeps the icon for the window, open now or later. Does nothing unless a backend has icons.
+  virtual void SetIcon(const Ref<Pixmap>& icon) { (void)icon; }
   // Shows one frame's drawing list.
   virtual void Present(const DrawList& frame) = 0;
   // Processes pending events into the input state.

@@ -117,6 +117,9 @@ void SetWindowTitle(const String& title) {
   B().SetTitle(title);
 }
 const String& WindowTitle() { return gm().title; }
+void SetWindowIcon(const Ref<Pixmap>& icon) {
+  if (icon) B().SetIcon(icon);
+}
 std::vector<GraphicsMode> DesktopModes() { return B().DesktopModes(); }
 
 bool OpenGraphics(int width, int height, int /*depth*/, int hertz, int /*flags*/) {

@@ -36,6 +36,9 @@ void SleepMillis(int32_t ms);
 // ---- window and frame ------------------------------------------------------------------------
 void SetWindowTitle(const String& title);
 const String& WindowTitle();
+// The window's icon (any size; RGBA or any other format), before or after the window opens. A
+// backend without icons ignores it.
+void SetWindowIcon(const Ref<Pixmap>& icon);
 // The display modes in the order the driver reports them (may be empty).
 std::vector<GraphicsMode> DesktopModes();
 // Opens the window with a client area of width x height (depth 0 = windowed; hertz paces Flip(-1));

@@ -42,6 +42,7 @@ class HeadlessBackend : public Backend {
   std::vector<DrawList> frames_drawn; // every frame, when keep_frames is set
   int window_w = 0, window_h = 0;     // the opened window (0 before OpenGraphics)
   String title;
+  Ref<Pixmap> icon;                   // the last SetWindowIcon
   std::vector<std::pair<String, String>> notes;  // Notify calls: (title, text)
   int64_t slept = 0;                  // total milliseconds slept
 
@@ -59,6 +60,7 @@ class HeadlessBackend : public Backend {
   std::vector<GraphicsMode> DesktopModes() override { return modes; }
   bool OpenWindow(int width, int height, const String& t) override;
   void SetTitle(const String& t) override { title = t; }
+  void SetIcon(const Ref<Pixmap>& i) override { icon = i; }
   void Present(const DrawList& frame) override;
   void PumpEvents(InputState& in) override;
   int32_t ClockMillis() override { return clock; }

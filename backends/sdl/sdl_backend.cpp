@@ -66,11 +66,17 @@ class SdlBackend : public Backend {
     SDL_GL_SetSwapInterval(0);
     width_ = width;
     height_ = height;
+    ApplyIcon();
     return true;
   }
 
   void SetTitle(const String& title) override {
     if (window_) SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+  }
+
+  void SetIcon(const Ref<Pixmap>& icon) override {
+    icon_ = ConvertPixmap(icon, PixelFormat::RGBA8888);
+    ApplyIcon();
   }
 
   void Present(const DrawList& frame) override {
@@ -151,6 +157,16 @@ class SdlBackend : public Backend {
     }
   }
 
+  // Hands the kept icon to the window, when both exist. SDL copies the pixels.
+  void ApplyIcon() {
+    if (!window_ || !icon_ || icon_->Width() == 0 || icon_->Height() == 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_->Row(0), icon_->Width(), icon_->Height(), 32,
+                                                        icon_->Pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;  // no icon is no reason to fail
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+  }
+
   void CloseWindow() {
     if (context_) {
       renderer_.Release();
@@ -166,6 +182,7 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   GlRenderer renderer_;
+  Ref<Pixmap> icon_;  // RGBA
   int width_ = 0, height_ = 0;
   bool quit_ = false;
 };

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamescreen import BLACK, ORBIVANE, PANEL, GameCase, enter_game, panels_drawn  # noqa: E402
+from gamescreen import BLACK, ORBIVANE, PANEL, WORLD_COLOURS, GameCase, enter_game, panels_drawn  # noqa: E402
 from winharness import SCREEN_H, SCREEN_W, wait_for_pixels  # noqa: E402
 
 
@@ -80,6 +80,23 @@ class GameWindow(GameCase):
         time.sleep(1.5)
         self.assertEqual(self.galaxy_differs(before, self.x.screenshot()), 0, "galaxy after Escape")
         assert_redraws(self.x, win)
+
+    def test_window_carries_the_icon(self):
+        # _NET_WM_ICON: width, height, then one ARGB value a pixel, row by row.
+        out = self.x.run("xprop", "-id", self.win.id, "-f", "_NET_WM_ICON", "32c", " = $0+\n", "_NET_WM_ICON")
+        self.assertIn("=", out, out)
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+        w, h, argb = values[0], values[1], values[2:]
+        self.assertEqual((w, h, len(argb)), (64, 64, 64 * 64))
+
+        def rgba(x, y):
+            v = argb[y * w + x]
+            return (v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24
+        self.assertEqual(rgba(0, 0)[3], 0, "transparent corner")
+        # The worlds' centres at 64 pixels: red (18.6, 42.9), green (30.1, 18.6), blue (46.1, 39.7).
+        for note, (x, y), colour in [("red", (18, 42), WORLD_COLOURS[0]), ("green", (30, 18), WORLD_COLOURS[1]),
+                                     ("blue", (46, 39), WORLD_COLOURS[2])]:
+            self.assertEqual(rgba(x, y), (*colour, 255), note)
 
     def test_close_request_exits_zero(self):
         enter_game(self.x, self.win)
