@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
 # the real-window tests under their own Xvfb, and the same unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for 30 seconds after its committed corpus.
+# UndefinedBehaviorSanitizer, every fuzz target for 30 seconds after its committed corpus, and the
+# Debian package's checks (packaging/check-deb.sh).
 # The last line reads "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -50,6 +51,17 @@ if [ "${ORBIVANE_SKIP_FUZZ:-0}" != 1 ]; then
   fuzz/run.sh "${ORBIVANE_FUZZ_SECONDS:-30}" 2>&1 | tee "$log"
   ok=$(grep -c ' ok$' "$log")
   bad=$(grep -c 'FAILED' "$log")
+  [ $((ok + bad)) -eq 0 ] && bad=1
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+fi
+
+if [ "${ORBIVANE_SKIP_PACKAGE:-0}" != 1 ]; then
+  # The Debian package: built, checked by lintian, extracted and tried; each check counts as a test.
+  echo "== Debian package"
+  packaging/check-deb.sh 2>&1 | tee "$log"
+  ok=$(grep -c ' ok$' "$log")
+  bad=$(grep -c ' FAILED' "$log")
   [ $((ok + bad)) -eq 0 ] && bad=1
   passed=$((passed + ok))
   failed=$((failed + bad))

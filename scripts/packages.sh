@@ -2,3 +2,5 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libx11-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils python3
                clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
+# Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
+PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db)

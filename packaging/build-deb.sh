@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game in a build folder of its own (default build-deb), with
+# Debian's hardening build flags and without the tests, and prints the path of each package made.
+#   packaging/build-deb.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
+dir=${1:-build-deb}
+
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DORBIVANE_TESTS=OFF -DORBIVANE_WINDOW=ON \
+  -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${launcher[@]}" >&2
+cmake --build "$dir" -j"$(nproc)" >&2
+rm -f "$dir"/*.deb
+(cd "$dir" && cpack -G DEB >&2)
+ls "$PWD/$dir"/*.deb

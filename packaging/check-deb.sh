@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the Debian package (build-deb.sh) and checks it as a user would meet it: lintian, then the
+# package extracted with dpkg-deb -x into a temporary folder and its programs, man pages, desktop
+# entry and icons tried there. One line per check, "NAME ok" or "NAME FAILED: why"; exit status 1
+# when any check failed.
+#   packaging/check-deb.sh [BUILD_DIR]
+set -uo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-deb}
+failures=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+ok() { echo "$1 ok"; }
+bad() {
+  echo "$1 FAILED: $2"
+  failures=$((failures + 1))
+}
+# check NAME COMMAND...: ok when the command succeeds; its output is shown when it does not.
+check() {
+  local name=$1
+  shift
+  if "$@" >"$tmp/out" 2>&1; then ok "$name"; else bad "$name" "$(head -c 2000 "$tmp/out")"; fi
+}
+
+# ---- the package ---------------------------------------------------------------------------------
+if ! packaging/build-deb.sh "$dir" >"$tmp/debs" 2>"$tmp/build.log"; then
+  tail -30 "$tmp/build.log"
+  bad package.build "see the build log above"
+  exit 1
+fi
+ok package.build
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+deb="$dir/orbivane_${version}_${arch}.deb"
+if [ -f "$deb" ]; then ok package.name; else bad package.name "no $deb among: $(cat "$tmp/debs")"; exit 1; fi
+
+# ---- lintian: no errors and no warnings that are not overridden ---------------------------------
+lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1
+status=$?
+grep -v 'root privileges' "$tmp/lintian"
+if [ $status -eq 0 ]; then ok package.lintian; else bad package.lintian "lintian status $status"; fi
+
+# ---- the control fields ----------------------------------------------------------------------------
+# Depends is computed from the programs by dpkg-shlibdeps: the libraries they link, each with the
+# least version that has the symbols they use.
+depends=$(dpkg-deb -f "$deb" Depends)
+missing=""
+for lib in libc6 libsdl2-2.0-0 libpng16-16; do
+  grep -Eq "(^|, )$lib \(>= [^)]+\)" <<<"$depends" || missing+=" $lib"
+done
+if [ -z "$missing" ]; then ok package.depends; else bad package.depends "no versioned$missing in: $depends"; fi
+
+# ---- the extracted tree ----------------------------------------------------------------------------
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+game=$root/usr/games/orbivane
+fonttool=$root/usr/bin/orbivane-font
+check installed.version test "$("$game" --version)" = "orbivane $version"
+check installed.font-tool-version test "$("$fonttool" --version)" = "orbivane-font $version"
+check installed.font-info grep -q 'Fixed 9x18' <("$fonttool" info "$root/usr/share/orbivane/vemofont.ift")
+
+# Man pages: they render without warnings, and name every option the programs' --help names.
+for page in usr/share/man/man6/orbivane.6.gz:"$game" usr/share/man/man1/orbivane-font.1.gz:"$fonttool"; do
+  file=$root/${page%%:*}
+  program=${page#*:}
+  name=man.$(basename "$file" .gz)
+  if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$file" >"$tmp/man" 2>"$tmp/manerr" || [ -s "$tmp/manerr" ]; then
+    bad "$name" "$(cat "$tmp/manerr")"
+    continue
+  fi
+  missing=$("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | while read -r opt; do
+    grep -q -- "$opt" "$tmp/man" || echo "$opt"
+  done)
+  if [ -z "$missing" ]; then ok "$name"; else bad "$name" "options in --help but not in the page: $missing"; fi
+done
+
+# Desktop entry: valid, its command and its icon in the package.
+entry=$root/usr/share/applications/orbivane.desktop
+check desktop.validate desktop-file-validate "$entry"
+check desktop.exec test -x "$root/usr/games/$(sed -n 's/^Exec=//p' "$entry")"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 24 32 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  check "icon.${size}" grep -q "PNG image data, $size x $size, 8-bit/color RGBA" <(file "$png")
+done
+
+check doc.copyright grep -q 'Public domain font' "$root/usr/share/doc/orbivane/copyright"
+check doc.changelog zgrep -q "^orbivane ($version)" "$root/usr/share/doc/orbivane/changelog.gz"
+
+[ $failures -eq 0 ]
