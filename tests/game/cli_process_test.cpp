@@ -52,8 +52,9 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
       {{"--seed", "the whole quick brown fox"}, 2, "",
        "orbivane: --seed: longer than the seed prompt holds (it keeps \""},
       {{"--seed", "caf\xc3\xa9"}, 2, "", "orbivane: --seed: character 4 is not"},
-      // A seed that is taken goes on to the window, which fails here: nothing else is wrong.
-      {{"--seed", "Nova 7"}, 1, "", "orbivane: no display"},
+      // A seed that is taken goes on to the window, which fails here (no display, or a build
+      // without a window): nothing else is wrong.
+      {{"--seed", "Nova 7"}, 1, "", "orbivane: "},
   };
   for (const Row& row : rows) {
     Result r = RunOrbivane(row.args);
@@ -61,6 +62,9 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
     EXPECT_EQ(r.status, row.status) << note << "\n" << r.err;
     EXPECT_EQ(r.out.rfind(row.out, 0), 0u) << note << "\n" << r.out;
     EXPECT_EQ(r.err.rfind(row.err, 0), 0u) << note << "\n" << r.err;
+    if (row.status != 2) {
+      EXPECT_EQ(r.err.find("--seed"), std::string::npos) << note << "\n" << r.err;
+    }
     if (*row.out == '\0') {
       EXPECT_EQ(r.out, "") << note;
     }
