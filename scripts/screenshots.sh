@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Regenerates the README's pictures (docs/screenshots/): builds the game, starts it under a private
+# Xvfb with a fixed seed, types the seed, buys a few worlds, zooms out, and saves the seed prompt
+# and the game in progress (scripts/screenshots.py, whose steps the window tests run too).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/deps.sh "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick python3
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target orbivane
+python3 scripts/screenshots.py build/game/orbivane docs/screenshots

@@ -1,0 +1,65 @@
+"""The README's screenshots script (scripts/screenshots.py) played through: a change that breaks
+its steps, or what its pictures show, fails here.
+
+Run:  ORBIVANE=build/game/orbivane python3 tests/window/test_screenshots.py
+"""
+
+import os
+import struct
+import sys
+import tempfile
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+import screenshots  # noqa: E402
+from gamescreen import ORBIVANE, PANEL, WHITE, strip_box  # noqa: E402
+
+
+def read_png(path):
+    """(width, height, RGB rows) of an 8-bit RGB PNG whose rows are all unfiltered, as
+    screenshots.write_png makes them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, size = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            size = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    w, h = size
+    rows = [raw[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)] for y in range(h)]
+    return w, h, rows
+
+
+class Screenshots(unittest.TestCase):
+    def test_script_saves_the_prompt_and_a_game_in_progress(self):
+        with tempfile.TemporaryDirectory() as out:
+            shots = screenshots.take(ORBIVANE, out)
+            for name, pic in [("seed-prompt.png", shots["prompt"]), ("game.png", shots["game"])]:
+                w, h, rows = read_png(os.path.join(out, name))
+                self.assertEqual((w, h), (960, 720), name)
+                self.assertTrue(rows == [bytes(r) for r in pic.rgb], f"{name} holds the screenshot")
+
+        prompt, game = shots["prompt"], shots["game"]
+        # The prompt: its strip with the typed seed in white, no heads-up panels.
+        x0, y0, x1, y1 = strip_box(prompt)
+        self.assertEqual(prompt.pixel(x1 - 2, y0 + 1), PANEL, "strip")
+        self.assertGreater(prompt.count(WHITE, x0, y0, x1, y1), 50, "typed seed in the strip")
+        self.assertNotEqual(prompt.pixel(1, 1), PANEL, "no panels on the prompt")
+        # The game: panels, the three starting worlds and three bought ones ringed, zoomed out
+        # three notches (discs of radius 48 at zoom 1).
+        self.assertEqual(game.pixel(1, 1), PANEL, "top panel")
+        self.assertGreaterEqual(shots["owned"], 6, "worlds owned")
+        self.assertAlmostEqual(shots["radius"], 48 / 1.25 ** 3, delta=1.5)
+
+
+if __name__ == "__main__":
+    unittest.main()
