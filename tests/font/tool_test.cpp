@@ -1,31 +1,19 @@
 // The orbivane-font tool end to end: each command, and the errors a user meets.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "colour/blend.h"
 #include "font/font.h"
+#include "tests/run_program.h"
 
 namespace orbivane {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::Slurp;
+using Result = testing::ProgramResult;
 
 class FontTool : public ::testing::Test {
  protected:
@@ -38,13 +26,8 @@ class FontTool : public ::testing::Test {
   }
   fs::path Out(const std::string& name) const { return dir_ / name; }
 
-  // Runs the tool with the arguments (each quoted for the shell).
   Result Run(const std::vector<std::string>& args) const {
-    std::string cmd = std::string("'") + ORBIVANE_FONT_TOOL + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + Out("stdout").string() + "' 2>'" + Out("stderr").string() + "'";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(Out("stdout")), Slurp(Out("stderr"))};
+    return testing::RunProgram("", ORBIVANE_FONT_TOOL, args, dir_);
   }
 
   std::string font_ = std::string(ORBIVANE_ASSETS_DIR) + "/vemofont.ift";

@@ -1,39 +1,24 @@
 // The orbivane program's command line as a shell sees it: output streams and exit statuses, with
 // no display at all, so an option that opened a window would fail.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/run_program.h"
+
+namespace orbivane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the program with the arguments (each quoted for the shell) and no display.
-Result RunOrbivane(const std::vector<std::string>& args) {
+// Runs the program with the arguments and no display.
+ProgramResult RunOrbivane(const std::vector<std::string>& args) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const fs::path dir = fs::path(::testing::TempDir()) / (std::string("orbivane-cli-") + info->name());
   fs::create_directories(dir);
-  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ORBIVANE_GAME + "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
-  const int rc = std::system(cmd.c_str());
-  Result r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
+  ProgramResult r = RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY", ORBIVANE_GAME, args, dir);
   fs::remove_all(dir);
   return r;
 }
@@ -57,7 +42,7 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
       {{"--seed", "Nova 7"}, 1, "", "orbivane: "},
   };
   for (const Row& row : rows) {
-    Result r = RunOrbivane(row.args);
+    ProgramResult r = RunOrbivane(row.args);
     const std::string note = row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : "");
     EXPECT_EQ(r.status, row.status) << note << "\n" << r.err;
     EXPECT_EQ(r.out.rfind(row.out, 0), 0u) << note << "\n" << r.out;
@@ -75,3 +60,4 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
 }
 
 }  // namespace
+}  // namespace orbivane::testing
