@@ -1,12 +1,14 @@
 // Compositing: blendargb and what is built on it (one pixmap pixel, a row of packed pixels, a
 // whole pixmap), and the module state. The default mode with every flag set has a kernel that
-// mixes eight (AVX2) or four (SSE2) pixels at a time; it gives exactly the values of blendargb.
+// mixes eight (AVX2) or four (SSE2) pixels at a time; the other catalogue modes have the row
+// kernels of blendrow.cpp. All give exactly the values of blendargb.
 #include "colour/blend.h"
 
 #include <algorithm>
 #include <bit>
 #include <vector>
 
+#include "colour/blend_internal.h"
 #include "colour/colour.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -19,20 +21,10 @@ namespace orbivane {
 
 namespace {
 
+using detail::EffectiveAlpha;
+
 BlendModule g_blend;
 bool g_blendinitialised = false;
-
-constexpr int kColourFlags = BLENDR | BLENDG | BLENDB;
-
-uint32_t Clamp8(int v) { return v < 0 ? 0u : v > 255 ? 255u : static_cast<uint32_t>(v); }
-
-// The source alpha scaled by the strength, 0..255. A negative strength counts as 0.
-uint32_t EffectiveAlpha(uint32_t a, int strength) {
-  if (strength == 255) return a;
-  if (strength <= 0) return 0;
-  int64_t scaled = static_cast<int64_t>(strength) * a / 255;
-  return scaled > 255 ? 255u : static_cast<uint32_t>(scaled);
-}
 
 // ---- the default-mode kernel ------------------------------------------------------------------
 // Pixels of four bytes, alpha in byte 3, the three colour bytes in either order (each is mixed on
@@ -121,11 +113,9 @@ __attribute__((target("avx2"))) void NormalRowAvx2(const uint8_t* src, uint8_t* 
 }
 #endif
 
-#if !defined(__SSE2__)
 void NormalRowPortable(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
   for (std::size_t i = 0; i < count; ++i) NormalPixelBytes(src + i * 4, dst + i * 4, strength);
 }
-#endif
 
 using RowKernel = void (*)(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength);
 
@@ -140,10 +130,20 @@ RowKernel PickRowKernel() {
 #endif
 }
 
-void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength) {
+// The vector kernel this processor has, unless the module keeps to one pixel at a time.
+void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t strength, bool simd) {
   static const RowKernel kernel = PickRowKernel();
-  kernel(src, dst, count, strength);
+  (simd ? kernel : NormalRowPortable)(src, dst, count, strength);
 }
+
+}  // namespace
+
+void detail::CompositeRow(const uint32_t* source, uint32_t* destination, std::size_t count, bool simd) {
+  NormalRowBytes(reinterpret_cast<const uint8_t*>(source), reinterpret_cast<uint8_t*>(destination), count, 255,
+                 simd);
+}
+
+namespace {
 
 // True when a row can go through the kernel: the default mode, all four flags, strength 1..255.
 bool UsesNormalKernel(int strength, int flags) {
@@ -196,23 +196,14 @@ uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flag
   uint32_t a = EffectiveAlpha(source >> 24, strength);
   if (a == 0 || flags == 0) return destination;
 
-  uint32_t da = destination >> 24;
-  uint32_t alpha = (flags & BLENDA) ? 255 - (255 - a) * (255 - da) / 255 : da;
-  uint32_t dr = (destination >> 16) & 255, dg = (destination >> 8) & 255, db = destination & 255;
-  uint32_t red = dr, green = dg, blue = db;
-  if (flags & kColourFlags) {
+  int r = 0, g = 0, b = 0;
+  if (flags & detail::kColourFlags) {
     blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
-    int r = 0, g = 0, b = 0;
     mode(static_cast<int>((source >> 16) & 255), static_cast<int>((source >> 8) & 255),
-         static_cast<int>(source & 255), static_cast<int>(dr), static_cast<int>(dg),
-         static_cast<int>(db), r, g, b);
-    // NOTE: clamped so that a mode delivering out-of-range channels cannot spill into the
-    // neighbouring channels of the packed result.
-    if (flags & BLENDR) red = (Clamp8(r) * a + dr * (255 - a)) / 255;
-    if (flags & BLENDG) green = (Clamp8(g) * a + dg * (255 - a)) / 255;
-    if (flags & BLENDB) blue = (Clamp8(b) * a + db * (255 - a)) / 255;
+         static_cast<int>(source & 255), static_cast<int>((destination >> 16) & 255),
+         static_cast<int>((destination >> 8) & 255), static_cast<int>(destination & 255), r, g, b);
   }
-  return alpha << 24 | red << 16 | green << 8 | blue;
+  return detail::Composite(destination, a, flags, r, g, b);
 }
 
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength) {
@@ -228,13 +219,12 @@ void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t cou
     // In memory a packed ARGB value is the bytes B, G, R, A: alpha in byte 3.
     if (UsesNormalKernel(strength, flags)) {
       NormalRowBytes(reinterpret_cast<const uint8_t*>(source), reinterpret_cast<uint8_t*>(destination),
-                     count, static_cast<uint32_t>(strength));
+                     count, static_cast<uint32_t>(strength), g_blend.simd);
       return;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    destination[i] = blendargb(source[i], destination[i], strength, flags);
-  }
+  blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
+  detail::BlendRow(mode, source, destination, count, strength, flags, g_blend.simd);
 }
 
 void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>& source,
@@ -267,7 +257,7 @@ void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>
     const uint8_t* s = src->Row(static_cast<int>(py - y)) + static_cast<std::size_t>(sx) * 4;
     uint8_t* d = destination->Row(static_cast<int>(py)) + static_cast<std::size_t>(x0) * 4;
     if (direct) {
-      NormalRowBytes(s, d, count, static_cast<uint32_t>(strength));
+      NormalRowBytes(s, d, count, static_cast<uint32_t>(strength), g_blend.simd);
       continue;
     }
     LoadRow(s, sf, srow.data(), count);

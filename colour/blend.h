@@ -41,6 +41,7 @@ void blendnormal(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g,
 struct BlendModule {
   blendfunc blendmode = blendnormal;  // the current mode
   int32_t blendflags = 15;            // the default flags word (-1 acts as all bits set)
+  bool simd = true;  // false: the row functions keep to their one-pixel-at-a-time kernels
 };
 BlendModule& blendmodule();
 void ResetBlendModule();
@@ -57,9 +58,11 @@ void setblendmode(blendfunc mode, int flags);
 uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flags);
 // The pixel (x, y) becomes blendargb(color, pixel, strength, -1). A null pixmap is ignored.
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength);
-// destination[i] = blendargb(source[i], destination[i], strength, flags) for i < count. The
-// default mode with all flags set runs several pixels at a time. The arrays are the same one or
-// do not overlap.
+// destination[i] = blendargb(source[i], destination[i], strength, flags) for i < count. Every
+// catalogue mode but the ten that mix channels (the luma, sum, channel-push and brighten modes)
+// has a row kernel: the default mode with all flags set and the colour-space modes run several
+// pixels at a time where the processor allows (AVX2), the per-channel modes look channels up in a
+// table built on first use (64 KB per mode). The arrays are the same one or do not overlap.
 void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t count, int strength,
                   int flags);
 // blendpixel for every pixel of source, its top-left corner placed at (x, y) of destination, the

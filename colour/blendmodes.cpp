@@ -2,10 +2,10 @@
 //
 // Index of this file:
 //   helpers            - input clamping, the two shapes of mode (per channel, whole colour)
-//   per-channel rules  - one function of (s, d) per mode, integer or float
-//   whole-colour rules - the modes that look at the other channels or chain other modes
-//   public modes       - the blendfunc wrappers, in catalogue order
-//   bitwise modes
+//   per-channel rules  - one function of (s, d) per mode, integer or float, and their chains
+//   bitwise rules
+//   whole-colour rules - the modes that look at the other channels
+//   public modes       - the blendfunc wrappers, in catalogue order, and each one's channel rule
 //   catalogue          - the ordered name table and FindBlendMode
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "colour/blend.h"
+#include "colour/blend_internal.h"
 #include "colour/colour.h"
 
 namespace orbivane {
@@ -108,6 +109,11 @@ int CurveDodge(int s, int d) {
   return TruncChannel(std::min(255.0, std::max(0.0, d + s * (s / 127.5 - 1))));
 }
 int HardLightMax(int s, int d) { return std::max(HardLight(s, d), DoubleMultiply(s, d)); }
+// The chains of per-channel rules, channel by channel.
+int CurveBoth(int s, int d) { return CurveDodge(CurveBurn(s, d), d); }
+int ScreenSoftLight(int s, int d) { return Screen(s, SoftLight(s, d)); }
+int AddMultiply(int s, int d) { return Add(s, Multiply(s, d)); }
+int SoftLightOverlay(int s, int d) { return SoftLight(Overlay(s, d), d); }
 int Average(int s, int d) { return (s + d) >> 1; }
 int Modulo(int s, int d) { return d % (s + 1); }  // s >= 0, so never a division by zero
 int RawMultiply(int s, int d) { return std::min(255, s * d); }
@@ -170,11 +176,6 @@ void DestSum(const Rgb& s, const Rgb& d, Rgb& out) {
   int sumd = Sum(d);
   for (int c = 0; c < 3; ++c) out[c] = sumd * (s[c] + d[c]) / 2040;
 }
-void CurveBoth(const Rgb& s, const Rgb& d, Rgb& out) {
-  Rgb burn;
-  PerChannelOf(CurveBurn, s, d, burn);
-  PerChannelOf(CurveDodge, burn, d, out);
-}
 // s1 and s2 are the source's other two channels.
 void ChannelPush(const Rgb& s, const Rgb& d, Rgb& out) {
   for (int c = 0; c < 3; ++c) out[c] = Clamp(2 * s[c] + d[c] - s[(c + 1) % 3] - s[(c + 2) % 3]);
@@ -190,21 +191,6 @@ void OverlayLuma(const Rgb& s, const Rgb& d, Rgb& out) {
 void Brighten(const Rgb& s, const Rgb& d, Rgb& out) {
   int sums = Sum(s);
   for (int c = 0; c < 3; ++c) out[c] = std::min(255, d[c] + ((sums + s[c]) >> 2));
-}
-void ScreenSoftLight(const Rgb& s, const Rgb& d, Rgb& out) {
-  Rgb soft;
-  PerChannelOf(SoftLight, s, d, soft);
-  PerChannelOf(Screen, s, soft, out);
-}
-void AddMultiply(const Rgb& s, const Rgb& d, Rgb& out) {
-  Rgb product;
-  PerChannelOf(Multiply, s, d, product);
-  PerChannelOf(Add, s, product, out);
-}
-void SoftLightOverlay(const Rgb& s, const Rgb& d, Rgb& out) {
-  Rgb overlay;
-  PerChannelOf(Overlay, s, d, overlay);
-  PerChannelOf(SoftLight, overlay, d, out);
 }
 template <Channel F>
 void PerChannel(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, int& b) {
@@ -225,92 +211,115 @@ void Whole(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, int& 
 }  // namespace
 
 // ---- public modes ----------------------------------------------------------------------------
-#define ORBIVANE_MODE(name, shape, rule)                                                      \
-  void name(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, int& b) {        \
-    shape<rule>(sr, sg, sb, dr, dg, db, r, g, b);                                           \
+// X(name, shape, rule), catalogue order: the arithmetic modes, then the bitwise ones.
+#define ORBIVANE_MODES(X)                                       \
+  X(blendnormal, PerChannel, Normal)                      \
+  X(blendlighten, PerChannel, Lighten)                    \
+  X(blenddarken, PerChannel, Darken)                      \
+  X(blendexclusion, PerChannel, Exclusion)                \
+  X(blenddifference, PerChannel, Difference)              \
+  X(blendgrainmerge, PerChannel, GrainMerge)              \
+  X(blendcontrast, PerChannel, Contrast)                  \
+  X(blendmultiply, PerChannel, Multiply)                  \
+  X(blendscreen, PerChannel, Screen)                      \
+  X(blendoverlay, PerChannel, Overlay)                    \
+  X(blendsoftlight, PerChannel, SoftLight)                \
+  X(blendhardlight, PerChannel, HardLight)                \
+  X(blendcolordodge, PerChannel, ColorDodge)              \
+  X(blendcolorburn, PerChannel, ColorBurn)                \
+  X(blendaddlinearburn, PerChannel, AddLinearBurn)        \
+  X(blenddarkensub, PerChannel, DarkenSub)                \
+  X(blendadddarken, PerChannel, AddDarken)                \
+  X(blendsubinverse, PerChannel, SubInverse)              \
+  X(blendsourceweighted, PerChannel, SourceWeighted)      \
+  X(blenddestweighted, PerChannel, DestWeighted)          \
+  X(blendglow, PerChannel, Glow)                          \
+  X(blendreflect, PerChannel, Reflect)                    \
+  X(blendfreeze, PerChannel, Freeze)                      \
+  X(blendheat, PerChannel, Heat)                          \
+  X(blendsumdistance, PerChannel, SumDistance)            \
+  X(blendpinlight, PerChannel, PinLight)                  \
+  X(blendvividlight, PerChannel, VividLight)              \
+  X(blendhardmix, PerChannel, HardMix)                    \
+  X(blendcubemultiply, PerChannel, CubeMultiply)          \
+  X(blendadd, PerChannel, Add)                            \
+  X(blendsubtract, PerChannel, Subtract)                  \
+  X(blendinversesubtract, PerChannel, InverseSubtract)    \
+  X(blendlinearburn, PerChannel, LinearBurn)              \
+  X(blendlinearlight, PerChannel, LinearLight)            \
+  X(blendlumamix, Whole, LumaMix)                         \
+  X(blendlumacross, Whole, LumaCross)                     \
+  X(blendlumaself, Whole, LumaSelf)                       \
+  X(blendpower, PerChannel, Power)                        \
+  X(blendlog, PerChannel, Log)                            \
+  X(blendselflerp, PerChannel, SelfLerp)                  \
+  X(blenddestweighted2, PerChannel, DestWeighted)         \
+  X(blendsumproduct, Whole, SumProduct)                   \
+  X(blendsourcesum, Whole, SourceSum)                     \
+  X(blenddestsum, Whole, DestSum)                         \
+  X(blenddistancedarken, PerChannel, DistanceDarken)      \
+  X(blendmidscale, PerChannel, MidScale)                  \
+  X(blendsquareadd, PerChannel, SquareAdd)                \
+  X(blendsquareburn, PerChannel, SquareBurn)              \
+  X(blenddoublemultiply, PerChannel, DoubleMultiply)      \
+  X(blendcurveburn, PerChannel, CurveBurn)                \
+  X(blendcurvedodge, PerChannel, CurveDodge)              \
+  X(blendcurveboth, PerChannel, CurveBoth)                \
+  X(blendchannelpush, Whole, ChannelPush)                 \
+  X(blendchannelpushhalf, Whole, ChannelPushHalf)         \
+  X(blendoverlayluma, Whole, OverlayLuma)                 \
+  X(blendbrighten, Whole, Brighten)                       \
+  X(blendhardlightmax, PerChannel, HardLightMax)          \
+  X(blendscreensoftlight, PerChannel, ScreenSoftLight)    \
+  X(blendaddmultiply, PerChannel, AddMultiply)            \
+  X(blendsoftlightoverlay, PerChannel, SoftLightOverlay)  \
+  X(blendaverage, PerChannel, Average)                    \
+  X(blendmodulo, PerChannel, Modulo)                      \
+  X(blendrawmultiply, PerChannel, RawMultiply)            \
+  X(blendsine, PerChannel, Sine)                          \
+  X(blendcosine, PerChannel, Cosine)                      \
+  X(blendtangent, PerChannel, Tangent<32>)                \
+  X(blendtangentsoft, PerChannel, Tangent<8>)             \
+  X(blendtangenthard, PerChannel, Tangent<128>)           \
+  X(blendscaleup, PerChannel, ScaleUp)                    \
+  X(blendscaleburn, PerChannel, ScaleBurn)                \
+  X(blendscaledown, PerChannel, ScaleDown)                \
+  /* bitwise */                                           \
+  X(blendposterize, PerChannel, Posterize)                \
+  X(blendand, PerChannel, And)                            \
+  X(blendor, PerChannel, Or)                              \
+  X(blendxor, PerChannel, Xor)                            \
+  X(blendnand, PerChannel, Nand)                          \
+  X(blendnor, PerChannel, Nor)                            \
+  X(blendxnor, PerChannel, Xnor)
+
+#define ORBIVANE_DEFINE_MODE(name, shape, rule)                                          \
+  void name(int sr, int sg, int sb, int dr, int dg, int db, int& r, int& g, int& b) {   \
+    shape<rule>(sr, sg, sb, dr, dg, db, r, g, b);                                        \
   }
+ORBIVANE_MODES(ORBIVANE_DEFINE_MODE)
+#undef ORBIVANE_DEFINE_MODE
 
-ORBIVANE_MODE(blendnormal, PerChannel, Normal)
-ORBIVANE_MODE(blendlighten, PerChannel, Lighten)
-ORBIVANE_MODE(blenddarken, PerChannel, Darken)
-ORBIVANE_MODE(blendexclusion, PerChannel, Exclusion)
-ORBIVANE_MODE(blenddifference, PerChannel, Difference)
-ORBIVANE_MODE(blendgrainmerge, PerChannel, GrainMerge)
-ORBIVANE_MODE(blendcontrast, PerChannel, Contrast)
-ORBIVANE_MODE(blendmultiply, PerChannel, Multiply)
-ORBIVANE_MODE(blendscreen, PerChannel, Screen)
-ORBIVANE_MODE(blendoverlay, PerChannel, Overlay)
-ORBIVANE_MODE(blendsoftlight, PerChannel, SoftLight)
-ORBIVANE_MODE(blendhardlight, PerChannel, HardLight)
-ORBIVANE_MODE(blendcolordodge, PerChannel, ColorDodge)
-ORBIVANE_MODE(blendcolorburn, PerChannel, ColorBurn)
-ORBIVANE_MODE(blendaddlinearburn, PerChannel, AddLinearBurn)
-ORBIVANE_MODE(blenddarkensub, PerChannel, DarkenSub)
-ORBIVANE_MODE(blendadddarken, PerChannel, AddDarken)
-ORBIVANE_MODE(blendsubinverse, PerChannel, SubInverse)
-ORBIVANE_MODE(blendsourceweighted, PerChannel, SourceWeighted)
-ORBIVANE_MODE(blenddestweighted, PerChannel, DestWeighted)
-ORBIVANE_MODE(blendglow, PerChannel, Glow)
-ORBIVANE_MODE(blendreflect, PerChannel, Reflect)
-ORBIVANE_MODE(blendfreeze, PerChannel, Freeze)
-ORBIVANE_MODE(blendheat, PerChannel, Heat)
-ORBIVANE_MODE(blendsumdistance, PerChannel, SumDistance)
-ORBIVANE_MODE(blendpinlight, PerChannel, PinLight)
-ORBIVANE_MODE(blendvividlight, PerChannel, VividLight)
-ORBIVANE_MODE(blendhardmix, PerChannel, HardMix)
-ORBIVANE_MODE(blendcubemultiply, PerChannel, CubeMultiply)
-ORBIVANE_MODE(blendadd, PerChannel, Add)
-ORBIVANE_MODE(blendsubtract, PerChannel, Subtract)
-ORBIVANE_MODE(blendinversesubtract, PerChannel, InverseSubtract)
-ORBIVANE_MODE(blendlinearburn, PerChannel, LinearBurn)
-ORBIVANE_MODE(blendlinearlight, PerChannel, LinearLight)
-ORBIVANE_MODE(blendlumamix, Whole, LumaMix)
-ORBIVANE_MODE(blendlumacross, Whole, LumaCross)
-ORBIVANE_MODE(blendlumaself, Whole, LumaSelf)
-ORBIVANE_MODE(blendpower, PerChannel, Power)
-ORBIVANE_MODE(blendlog, PerChannel, Log)
-ORBIVANE_MODE(blendselflerp, PerChannel, SelfLerp)
-ORBIVANE_MODE(blenddestweighted2, PerChannel, DestWeighted)
-ORBIVANE_MODE(blendsumproduct, Whole, SumProduct)
-ORBIVANE_MODE(blendsourcesum, Whole, SourceSum)
-ORBIVANE_MODE(blenddestsum, Whole, DestSum)
-ORBIVANE_MODE(blenddistancedarken, PerChannel, DistanceDarken)
-ORBIVANE_MODE(blendmidscale, PerChannel, MidScale)
-ORBIVANE_MODE(blendsquareadd, PerChannel, SquareAdd)
-ORBIVANE_MODE(blendsquareburn, PerChannel, SquareBurn)
-ORBIVANE_MODE(blenddoublemultiply, PerChannel, DoubleMultiply)
-ORBIVANE_MODE(blendcurveburn, PerChannel, CurveBurn)
-ORBIVANE_MODE(blendcurvedodge, PerChannel, CurveDodge)
-ORBIVANE_MODE(blendcurveboth, Whole, CurveBoth)
-ORBIVANE_MODE(blendchannelpush, Whole, ChannelPush)
-ORBIVANE_MODE(blendchannelpushhalf, Whole, ChannelPushHalf)
-ORBIVANE_MODE(blendoverlayluma, Whole, OverlayLuma)
-ORBIVANE_MODE(blendbrighten, Whole, Brighten)
-ORBIVANE_MODE(blendhardlightmax, PerChannel, HardLightMax)
-ORBIVANE_MODE(blendscreensoftlight, Whole, ScreenSoftLight)
-ORBIVANE_MODE(blendaddmultiply, Whole, AddMultiply)
-ORBIVANE_MODE(blendsoftlightoverlay, Whole, SoftLightOverlay)
-ORBIVANE_MODE(blendaverage, PerChannel, Average)
-ORBIVANE_MODE(blendmodulo, PerChannel, Modulo)
-ORBIVANE_MODE(blendrawmultiply, PerChannel, RawMultiply)
-ORBIVANE_MODE(blendsine, PerChannel, Sine)
-ORBIVANE_MODE(blendcosine, PerChannel, Cosine)
-ORBIVANE_MODE(blendtangent, PerChannel, Tangent<32>)
-ORBIVANE_MODE(blendtangentsoft, PerChannel, Tangent<8>)
-ORBIVANE_MODE(blendtangenthard, PerChannel, Tangent<128>)
-ORBIVANE_MODE(blendscaleup, PerChannel, ScaleUp)
-ORBIVANE_MODE(blendscaleburn, PerChannel, ScaleBurn)
-ORBIVANE_MODE(blendscaledown, PerChannel, ScaleDown)
+// ---- the per-channel rules -----------------------------------------------------------------------
+namespace {
+struct ChannelEntry {
+  blendfunc mode;
+  Channel rule;
+};
+constexpr ChannelEntry EntryOf(blendfunc mode, Channel rule) { return {mode, rule}; }
+constexpr ChannelEntry EntryOf(blendfunc mode, void (*)(const Rgb&, const Rgb&, Rgb&)) { return {mode, nullptr}; }
+#define ORBIVANE_ENTRY_OF(name, shape, rule) EntryOf(name, rule),
+constexpr ChannelEntry kChannelRules[] = {ORBIVANE_MODES(ORBIVANE_ENTRY_OF)};
+#undef ORBIVANE_ENTRY_OF
+}  // namespace
 
-// ---- bitwise modes ---------------------------------------------------------------------------
-ORBIVANE_MODE(blendposterize, PerChannel, Posterize)
-ORBIVANE_MODE(blendand, PerChannel, And)
-ORBIVANE_MODE(blendor, PerChannel, Or)
-ORBIVANE_MODE(blendxor, PerChannel, Xor)
-ORBIVANE_MODE(blendnand, PerChannel, Nand)
-ORBIVANE_MODE(blendnor, PerChannel, Nor)
-ORBIVANE_MODE(blendxnor, PerChannel, Xnor)
-#undef ORBIVANE_MODE
+detail::ChannelRule detail::ChannelRuleOf(blendfunc mode) {
+  for (const ChannelEntry& e : kChannelRules) {
+    if (e.mode == mode) return e.rule;
+  }
+  return nullptr;
+}
+#undef ORBIVANE_MODES
 
 // ---- catalogue -------------------------------------------------------------------------------
 #define ORBIVANE_ENTRY(name) BlendModeEntry{#name, name}

@@ -35,31 +35,8 @@ ColorTriple XyzOfLinear(double r, double g, double b) {
           static_cast<float>((0.0193f * r + 0.1192f * g + 0.9505f * b) / kWhiteZ)};
 }
 
-double Compand(double c) {
-  // NOTE: c^(1/2.4) as exp2(log2(c) / 2.4), a quarter faster than std::pow and equal to it far
-  // below float precision.
-  if (c > 0.0031308f) return 1.055f * std::exp2(std::log2(c) * (1.0f / 2.4f)) - 0.055f;
-  return 12.92f * c;
-}
-
-// The cube root of t, to about 1e-14 relative (far below what a float component keeps).
-// NOTE: about twice as fast as std::cbrt, which the Lab blend modes would call six times a pixel:
-// an exponent-third first guess (about 3 % off) and two Halley steps.
-inline double CubeRoot(double t) {
-  if (!(t > 0 && t < 1e300)) return std::cbrt(t);
-  uint64_t bits;
-  std::memcpy(&bits, &t, sizeof bits);
-  bits = bits / 3 + 0x2A9F7893782DA1CEull;
-  double y;
-  std::memcpy(&y, &bits, sizeof y);
-  double y3 = y * y * y;
-  y = y * (y3 + 2 * t) / (2 * y3 + t);
-  y3 = y * y * y;
-  return y * (y3 + 2 * t) / (2 * y3 + t);
-}
-
 double LabF(double t) {
-  if (t > kLabEpsilon) return CubeRoot(t);
+  if (t > kLabEpsilon) return detail::CubeRoot(t);
   return kLabSlope * t + kLabOffset;
 }
 
@@ -135,14 +112,51 @@ ColorTriple rgbtoxyz(const ColorTriple& rgb) {
   return XyzOfLinear(Linearise(rgb[0]) * 100, Linearise(rgb[1]) * 100, Linearise(rgb[2]) * 100);
 }
 
-ColorTriple detail::RgbBytesToXyz(int r, int g, int b) {
+const std::array<double, 256>& detail::ByteFractions() {
+  static const std::array<double, 256> fractions = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = rgbcolor(i, 0, 0)[0];
+    return t;
+  }();
+  return fractions;
+}
+
+const std::array<double, 256>& detail::ByteLinear() {
   // Linearise(byte / 255) * 100 for every byte, computed once with the very same expressions.
   static const std::array<double, 256> linear = [] {
     std::array<double, 256> t{};
     for (int i = 0; i < 256; ++i) t[i] = Linearise(rgbcolor(i, 0, 0)[0]) * 100;
     return t;
   }();
+  return linear;
+}
+
+ColorTriple detail::RgbBytesToXyz(int r, int g, int b) {
+  const std::array<double, 256>& linear = ByteLinear();
   return XyzOfLinear(linear[r & 255], linear[g & 255], linear[b & 255]);
+}
+
+double detail::Compand(double c) {
+  // NOTE: c^(1/2.4) as exp2(log2(c) / 2.4), a quarter faster than std::pow and equal to it far
+  // below float precision.
+  if (c > 0.0031308f) return 1.055f * std::exp2(std::log2(c) * (1.0f / 2.4f)) - 0.055f;
+  return 12.92f * c;
+}
+
+// The cube root of t, to about 1e-14 relative (far below what a float component keeps).
+// NOTE: about twice as fast as std::cbrt, which the Lab blend modes would call six times a pixel:
+// an exponent-third first guess (about 3 % off) and two Halley steps.
+double detail::CubeRoot(double t) {
+  if (!(t > 0 && t < 1e300)) return std::cbrt(t);
+  uint64_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  bits = bits / 3 + 0x2A9F7893782DA1CEull;
+  double y;
+  std::memcpy(&y, &bits, sizeof y);
+  double y3 = y * y * y;
+  y = y * (y3 + 2 * t) / (2 * y3 + t);
+  y3 = y * y * y;
+  return y * (y3 + 2 * t) / (2 * y3 + t);
 }
 
 ColorTriple xyztorgb(const ColorTriple& xyz) {
@@ -151,8 +165,8 @@ ColorTriple xyztorgb(const ColorTriple& xyz) {
   double r = 3.2406f * x - 1.5372f * y - 0.4986f * z;
   double g = -0.9689f * x + 1.8758f * y + 0.0415f * z;
   double b = 0.0557f * x - 0.2040f * y + 1.0570f * z;
-  return {static_cast<float>(Compand(r)), static_cast<float>(Compand(g)),
-          static_cast<float>(Compand(b))};
+  return {static_cast<float>(detail::Compand(r)), static_cast<float>(detail::Compand(g)),
+          static_cast<float>(detail::Compand(b))};
 }
 
 ColorTriple xyztolab(const ColorTriple& xyz) {

@@ -1,12 +1,18 @@
 // Compositing throughput: the default mode over a 1920 x 1080 pixmap (whole-pixmap path, the
 // per-pixel blendargb loop and blendpixel) against pixman's OVER operator on the same pixels, and
-// every catalogue mode in million pixels per second.
+// every catalogue mode in million pixels per second, with and without the vector kernels; after
+// the usual report, a table of the modes, slowest first.
+//
+//   build-bench/bench/colour/bench_colour --benchmark_filter=BM_Mode/     # every mode
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "colour/blend.h"
@@ -150,15 +156,19 @@ void BM_NormalBlendpixel(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalBlendpixel)->Unit(benchmark::kMillisecond);
 
-// Every catalogue mode installed with all flags, composited over a 256 x 256 area.
+// Every catalogue mode installed with all flags, composited over a 256 x 256 area; the second
+// argument 0 keeps to the one-pixel-at-a-time kernels.
 void BM_Mode(benchmark::State& state) {
   const BlendModeEntry& entry = blendmodes()[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(std::string(entry.name));
+  const bool simd = state.range(1) != 0;
+  state.SetLabel(std::string(entry.name) + (simd ? "" : " (scalar)"));
   auto src = CreatePixmap(kModeSide, kModeSide, PixelFormat::BGRA8888);
   auto dst = CreatePixmap(kModeSide, kModeSide, PixelFormat::BGRA8888);
   Fill(src, 3);
   Fill(dst, 4);
   setblendmode(entry.mode, 15);
+  blendmodule().simd = simd;
+  blendpixmap(dst, 0, 0, src, 255);  // builds the mode's tables before the timing starts
   for (auto _ : state) {
     blendpixmap(dst, 0, 0, src, 255);
     benchmark::ClobberMemory();
@@ -166,7 +176,43 @@ void BM_Mode(benchmark::State& state) {
   ResetBlendModule();
   SetPixels(state, double{kModeSide} * kModeSide);
 }
-BENCHMARK(BM_Mode)->DenseRange(0, static_cast<int>(kBlendModeCount) - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.1);
+BENCHMARK(BM_Mode)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(kBlendModeCount) - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.1);
+
+// The console report, then one line per mode run, slowest first.
+class ModeTable : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto mpix = r.counters.find("Mpix");
+      if (r.run_name.function_name == "BM_Mode" && r.run_type == Run::RT_Iteration && mpix != r.counters.end() &&
+          !r.error_occurred) {
+        modes_.push_back({r.report_label, mpix->second.value});
+      }
+    }
+  }
+  void Finalize() override {
+    std::sort(modes_.begin(), modes_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (!modes_.empty()) std::printf("\nBlend modes through blendpixmap, slowest first (million pixels per CPU second):\n");
+    for (const auto& [name, mpix] : modes_) std::printf("  %-32s %9.1f\n", name.c_str(), mpix);
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> modes_;
+};
 
 }  // namespace
 }  // namespace orbivane
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  orbivane::ModeTable table;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+  return 0;
+}
