@@ -81,7 +81,7 @@ TEST_F(BlendRowTest, EveryModeMatchesOnAllGreyPairs) {
 // The per-channel and mixing modes on random colours with every alpha, and partial flags.
 TEST_F(BlendRowTest, ArithmeticAndBitwiseModesMatchOnRandomPairs) {
   std::mt19937 rng(20240613);
-  std::vector<uint32_t> src(100'000), dst(100'000);
+  std::vector<uint32_t> src(kRandomPairs / 10), dst(kRandomPairs / 10);
   for (auto& p : src) p = rng();
   for (auto& p : dst) p = rng();
   for (std::size_t m = 0; m < kBlendModeCount; ++m) {
