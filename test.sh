@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
+<<<<<<< HEAD
 # the real-window tests under their own Xvfb, and the same unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, every fuzz target for 30 seconds after its committed corpus, and the
 # Debian package's checks (packaging/check-deb.sh).
+=======
+# the real-window tests under their own Xvfb, the examples built against an installed copy
+# (scripts/examples.sh), and the same unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every fuzz target for 30 seconds after its committed corpus.
+>>>>>>> 08e5fd3 (Examples built against the installed library: hello-text, notepad and blend-gallery with their tests, a test stage that installs to a temporary prefix and builds them with find_package and with pkg-config; README section with pictures)
 # The last line reads "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -39,6 +45,14 @@ run_suite() {
 }
 
 run_suite "unit and window tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${ORBIVANE_SKIP_EXAMPLES:-0}" != 1 ]; then
+  # The installed library as a user meets it: examples/ built against a temporary prefix.
+  scripts/examples.sh build 2>&1 | tee "$log"
+  counts=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log" | tail -1)
+  counts=${counts:-0 1}  # no summary line: count the stage as failed
+  passed=$((passed + ${counts% *}))
+  failed=$((failed + ${counts#* }))
+fi
 if [ "${ORBIVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "unit tests under ASan and UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \

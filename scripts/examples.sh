@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The library as a user meets it. Installs a build (component dev) into a temporary prefix, then:
+# compiles every installed header on its own against that prefix; configures and builds examples/
+# as a separate CMake project that finds Orbivane through CMAKE_PREFIX_PATH only, and runs the
+# examples' tests; builds blend-gallery with pkg-config alone and checks that it draws the same
+# contact sheet. Prints one line per check and, last, "N passed, N failed".
+#
+#   scripts/examples.sh [BUILD_DIR]      (default: build, as ./test.sh leaves it)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+passed=0
+failed=0
+
+# check NAME COMMAND...: runs the command quietly, shows its output when it fails.
+check() {
+  local name=$1
+  shift
+  if "$@" >"$work/log" 2>&1; then
+    echo "$name ok"
+    passed=$((passed + 1))
+  else
+    echo "$name FAILED"
+    cat "$work/log"
+    failed=$((failed + 1))
+  fi
+}
+
+headers_compile_alone() {
+  local root=$prefix/include/orbivane h n=0
+  for h in $(cd "$root" && find . -name '*.h' | sed 's|^\./||' | sort); do
+    printf '#include "%s"\n' "$h" >"$work/one.cpp"
+    c++ -std=c++20 -fsyntax-only -I"$root" "$work/one.cpp" || { echo "$h does not compile alone"; return 1; }
+    n=$((n + 1))
+  done
+  echo "$n headers"
+  [ "$n" -gt 0 ]
+}
+
+examples_configure() {
+  cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DORBIVANE_EXAMPLE_TESTS=ON \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache || return 1
+  # The package found must be the one just installed.
+  grep -q "^Orbivane_DIR:PATH=$prefix/" "$work/examples/CMakeCache.txt"
+}
+
+pkg_config_build() {
+  local pcdir
+  pcdir=$(dirname "$(find "$prefix" -name orbivane-font.pc | head -1)")
+  export PKG_CONFIG_PATH=$pcdir
+  pkg-config --exact-version="$(sed -n 's/^project(orbivane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
+    orbivane-font || { echo "orbivane-font.pc has the wrong version"; return 1; }
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -O2 -Iexamples/blend-gallery examples/blend-gallery/blend_gallery.cpp \
+    $(pkg-config --cflags --libs orbivane-font orbivane-colour) -o "$work/blend-gallery-pc" || return 1
+  "$work/blend-gallery-pc" "$work/pc.png" && "$work/examples/blend-gallery" "$work/cmake.png" &&
+    cmp "$work/pc.png" "$work/cmake.png"
+}
+
+echo "== examples against the installed library"
+if ! cmake --install "$build" --prefix "$prefix" --component dev >"$work/log" 2>&1; then
+  cat "$work/log"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+check "installed headers compile on their own" headers_compile_alone
+if check "examples configure against the installed package only" examples_configure &&
+   check "examples build" cmake --build "$work/examples" -j"$(nproc)"; then
+  ctest --test-dir "$work/examples" --output-on-failure -j"$(nproc)" 2>&1 | tee "$work/ctest"
+  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$work/ctest" | tail -1)
+  fails=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$work/ctest" | tail -1)
+  if [ -z "$total" ]; then
+    failed=$((failed + 1))
+  else
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+  check "blend-gallery built with pkg-config alone draws the same sheet" pkg_config_build
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
