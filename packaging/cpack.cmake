@@ -1,6 +1,6 @@
-# The Debian packages, built by `cpack -G DEB` in the build folder (scripts/package.sh does it from a
-# build of its own): orbivane_<version>_<arch>.deb from the install COMPONENT "game". Dependencies
-# are computed by dpkg-shlibdeps from the programs, not listed here.
+# The Debian packages, built by `cpack -G DEB` in the build folder (packaging/build-deb.sh does it
+# from a build of its own): orbivane_<version>_<arch>.deb from the install COMPONENT "game", whose
+# dependencies dpkg-shlibdeps computes from the programs, and liborbivane-dev (below).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbivane)
 set(CPACK_PACKAGE_VENDOR "The Orbivane developers")
@@ -29,5 +29,32 @@ when every world is yours.
 .
 The package also holds orbivane-font, a tool that inspects, exports, renders
 and builds the bitmap font files the game's library uses.")
+
+# liborbivane-dev from the install COMPONENT "dev" (the library's headers, static libraries, CMake
+# package and pkg-config files), when the build has it. Its dependencies are the development
+# packages its pkg-config and CMake files ask for; static libraries leave nothing for
+# dpkg-shlibdeps to compute.
+include(GNUInstallDirs)
+get_cmake_property(orbivane_install_components COMPONENTS)
+if(dev IN_LIST orbivane_install_components)
+  list(APPEND CPACK_COMPONENTS_ALL dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME liborbivane-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libpng-dev, libsdl2-dev, libgl-dev")
+  set(CPACK_DEBIAN_DEV_FILE_NAME DEB-DEFAULT)
+  set(CPACK_COMPONENT_DEV_DESCRIPTION "Orbivane 2D library (development files)
+The reusable 2D library beneath the Orbivane game: bitmap fonts with their
+own file format, word wrap and layout, an editable text field with undo, key
+bindings with auto-repeat, mouse state, colour conversions, 144 blend modes,
+PNG reading and writing, and a window, drawing and input layer with an SDL2
+and OpenGL backend and a headless one for tests.
+.
+This package holds the headers, the static libraries, the CMake package
+(find_package(Orbivane COMPONENTS ...)) and one pkg-config file per component.")
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/liborbivane-dev COMPONENT dev)
+endif()
 
 include(CPack)
