@@ -2,7 +2,9 @@
 // its exit status and what it printed on standard output and standard error.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,17 @@ inline std::string ShellQuoted(const std::string& s) {
 inline std::string Slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh folder for the running test's files, named after the test and this process: ctest runs
+// each test in a process of its own, and other checkouts may run the same tests at the same time.
+inline std::filesystem::path ScratchDir(const std::string& stem) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                    (stem + "-" + info->name() + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 // Runs `prefix program args...` (prefix unquoted, e.g. "env -u DISPLAY"; every other word quoted)

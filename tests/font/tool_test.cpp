@@ -18,12 +18,9 @@ using Result = testing::ProgramResult;
 class FontTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs the tests of this suite in parallel processes.
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) / (std::string("font-tool-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = testing::ScratchDir("font-tool");
   }
+  void TearDown() override { fs::remove_all(dir_); }
   fs::path Out(const std::string& name) const { return dir_ / name; }
 
   Result Run(const std::vector<std::string>& args) const {

@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 
 // Runs the program with the arguments and no display.
 ProgramResult RunOrbivane(const std::vector<std::string>& args) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(::testing::TempDir()) / (std::string("orbivane-cli-") + info->name());
-  fs::create_directories(dir);
+  const fs::path dir = ScratchDir("orbivane-cli");
   ProgramResult r = RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY", ORBIVANE_GAME, args, dir);
   fs::remove_all(dir);
   return r;
