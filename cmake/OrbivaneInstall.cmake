@@ -31,10 +31,9 @@ set(orbivane_about_input "key bindings with auto-repeat, modifier state, mouse s
 set(orbivane_about_widgets "an editable text field with selection, undo and a clipboard")
 set(orbivane_system_pc_image libpng)
 set(orbivane_system_pc_sdl "sdl2 gl")
-# Headers that are a folder's own business and stay out of the installed tree.
-set(ORBIVANE_PRIVATE_HEADERS
-  runtime/lowercase_table.h colour/colour_internal.h widgets/textfield_internal.h
-  backends/sdl/gl_renderer.h)
+# Headers that are a folder's own business and stay out of the installed tree: every *_internal.h,
+# and these.
+set(ORBIVANE_PRIVATE_HEADERS runtime/lowercase_table.h colour/spacerow.h backends/sdl/gl_renderer.h)
 
 file(RELATIVE_PATH orbivane_pc_to_prefix /${ORBIVANE_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" orbivane_pc_to_prefix "${orbivane_pc_to_prefix}")
@@ -71,6 +70,7 @@ foreach(c ${ORBIVANE_COMPONENTS})
 
   file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
   list(REMOVE_ITEM headers ${ORBIVANE_PRIVATE_HEADERS})
+  list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
   install(FILES ${headers} DESTINATION ${ORBIVANE_INCLUDE_SUBDIR}/${folder} COMPONENT dev)
 
   # pkg-config: this component's library, and Requires for the components and packages beneath it.
