@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the game in a build folder of its own (default build-deb), with
-# Debian's hardening build flags and without the tests, and prints the path of each package made.
+# Builds the Debian packages (the game, and the library's liborbivane-dev) in a build folder of its
+# own (default build-deb), with Debian's hardening build flags and without the tests, and prints
+# the path of each package made.
 #   packaging/build-deb.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DORBIVANE_TESTS=OFF -DORBIVANE_WINDOW=ON \
+# NOTE: the prefix the package installs to, so that libraries go to Debian's multiarch folder.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DORBIVANE_TESTS=OFF -DORBIVANE_WINDOW=ON -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${launcher[@]}" >&2
 cmake --build "$dir" -j"$(nproc)" >&2

@@ -16,6 +16,10 @@ bad() {
   echo "$1 FAILED: $2"
   failures=$((failures + 1))
 }
+# expect NAME WANT GOT: ok when the two texts are equal.
+expect() {
+  if [ "$2" = "$3" ]; then ok "$1"; else bad "$1" "expected \"$2\", got \"$3\""; fi
+}
 # check NAME COMMAND...: ok when the command succeeds; its output is shown when it does not.
 check() {
   local name=$1
@@ -35,11 +39,18 @@ arch=$(dpkg --print-architecture)
 deb="$dir/orbivane_${version}_${arch}.deb"
 if [ -f "$deb" ]; then ok package.name; else bad package.name "no $deb among: $(cat "$tmp/debs")"; exit 1; fi
 
+dev="$dir/liborbivane-dev_${version}_${arch}.deb"
+if [ -f "$dev" ]; then ok dev.name; else bad dev.name "no $dev among: $(cat "$tmp/debs")"; fi
+
 # ---- lintian: no errors and no warnings that are not overridden ---------------------------------
-lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1
-status=$?
-grep -v 'root privileges' "$tmp/lintian"
-if [ $status -eq 0 ]; then ok package.lintian; else bad package.lintian "lintian status $status"; fi
+for package in "$deb" "$dev"; do
+  [ -f "$package" ] || continue
+  name=$(dpkg-deb -f "$package" Package).lintian
+  lintian --fail-on error,warning "$package" >"$tmp/lintian" 2>&1
+  status=$?
+  grep -v 'root privileges' "$tmp/lintian"
+  if [ $status -eq 0 ]; then ok "$name"; else bad "$name" "lintian status $status"; fi
+done
 
 # ---- the control fields ----------------------------------------------------------------------------
 # Depends is computed from the programs by dpkg-shlibdeps: the libraries they link, each with the
@@ -56,8 +67,8 @@ root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/orbivane
 fonttool=$root/usr/bin/orbivane-font
-check installed.version test "$("$game" --version)" = "orbivane $version"
-check installed.font-tool-version test "$("$fonttool" --version)" = "orbivane-font $version"
+expect installed.version "orbivane $version" "$("$game" --version 2>&1)"
+expect installed.font-tool-version "orbivane-font $version" "$("$fonttool" --version 2>&1)"
 check installed.font-info grep -q 'Fixed 9x18' <("$fonttool" info "$root/usr/share/orbivane/vemofont.ift")
 
 # Man pages: they render without warnings, and name every option the programs' --help names.
@@ -87,5 +98,33 @@ done
 
 check doc.copyright grep -q 'Public domain font' "$root/usr/share/doc/orbivane/copyright"
 check doc.changelog zgrep -q "^orbivane ($version)" "$root/usr/share/doc/orbivane/changelog.gz"
+
+# ---- the library's development package --------------------------------------------------------------
+# A program built against the extracted headers and libraries through pkg-config, and run.
+if [ -f "$dev" ]; then
+  dpkg-deb -x "$dev" "$root"
+  cat >"$tmp/probe.cpp" <<'PROBE'
+#include <cstdio>
+
+#include "font/font.h"
+#include "orbivane/version.h"
+
+int main() {
+  using namespace orbivane;
+  RegisterEmbeddedFont();
+  if (!loadfont(u"incbin::vemofont.ift")) return 1;
+  std::printf("%s %d\n", ORBIVANE_VERSION, static_cast<int>(fonttextwidth(u"Orbivane")));
+}
+PROBE
+  pcdir=$(dirname "$(find "$root/usr/lib" -name orbivane-font.pc | head -1)")
+  if flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs orbivane-font 2>"$tmp/pkgerr") &&
+     g++ -std=c++20 "$tmp/probe.cpp" $flags -o "$tmp/probe" 2>"$tmp/gccerr"; then
+    out=$("$tmp/probe" 2>&1)
+    if [[ $out =~ ^$version\ [1-9][0-9]*$ ]]; then ok dev.pkg-config; else bad dev.pkg-config "probe printed: $out"; fi
+  else
+    bad dev.pkg-config "$(cat "$tmp/pkgerr" "$tmp/gccerr" | head -c 2000)"
+  fi
+  check dev.copyright test -s "$root/usr/share/doc/liborbivane-dev/copyright"
+fi
 
 [ $failures -eq 0 ]
