@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
-<<<<<<< HEAD
-# the real-window tests under their own Xvfb, and the same unit tests again under AddressSanitizer and
+# the real-window tests under their own Xvfb, the examples built against an installed copy
+# (scripts/examples.sh), the same unit tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, every fuzz target for 30 seconds after its committed corpus, and the
 # Debian package's checks (packaging/check-deb.sh).
-=======
-# the real-window tests under their own Xvfb, the examples built against an installed copy
-# (scripts/examples.sh), and the same unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for 30 seconds after its committed corpus.
->>>>>>> 08e5fd3 (Examples built against the installed library: hello-text, notepad and blend-gallery with their tests, a test stage that installs to a temporary prefix and builds them with find_package and with pkg-config; README section with pictures)
 # The last line reads "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")"
