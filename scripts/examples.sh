@@ -48,6 +48,27 @@ examples_configure() {
   grep -q "^Orbivane_DIR:PATH=$prefix/" "$work/examples/CMakeCache.txt"
 }
 
+# A project asking for the components without a window, with SDL2 and OpenGL made unfindable,
+# configures; one asking for the next major version does not.
+package_requests() {
+  mkdir -p "$work/request"
+  cat >"$work/request/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(request LANGUAGES CXX)
+find_package(Orbivane ${WANT} CONFIG REQUIRED COMPONENTS font colour headless)
+if(TARGET SDL2::SDL2 OR TARGET OpenGL::GL OR NOT TARGET Orbivane::headless)
+  message(FATAL_ERROR "wrong targets")
+endif()
+CMAKE
+  local common=(-S "$work/request" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON)
+  cmake "${common[@]}" -B "$work/request/ok" -DWANT=1.0 || return 1
+  if cmake "${common[@]}" -B "$work/request/major" -DWANT=2.0; then
+    echo "version 2.0 was accepted"
+    return 1
+  fi
+}
+
 pkg_config_build() {
   local pcdir
   pcdir=$(dirname "$(find "$prefix" -name orbivane-font.pc | head -1)")
@@ -68,6 +89,7 @@ if ! cmake --install "$build" --prefix "$prefix" --component dev >"$work/log" 2>
   exit 1
 fi
 check "installed headers compile on their own" headers_compile_alone
+check "the package: components without SDL2 or GL, and its version" package_requests
 if check "examples configure against the installed package only" examples_configure &&
    check "examples build" cmake --build "$work/examples" -j"$(nproc)"; then
   ctest --test-dir "$work/examples" --output-on-failure -j"$(nproc)" 2>&1 | tee "$work/ctest"
