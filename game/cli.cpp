@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/program.h"
+#include "game/records.h"
 #include "orbivane/version.h"
 
 namespace orbivane {
@@ -15,10 +16,13 @@ struct OptionSpec {
   const char* name;
   const char* argname;
   const char* help;
+  bool optional = false;  // the argument may be left out
 };
 
 constexpr OptionSpec kOptions[] = {
     {"--seed", "TEXT", "start the first game with this seed, as if typed at the seed prompt"},
+    {"--records", "[SEED]", "list your best time per seed, fastest first; with SEED, each win of it", true},
+    {"--no-records", "", "play without reading or writing the records"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -39,7 +43,7 @@ CommandLine UsageError(std::string why) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
-  bool help = false, version = false;
+  bool help = false, version = false, records = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;  // from --name=value
@@ -53,16 +57,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!o) return UsageError("unexpected argument " + args[i]);
     const bool wants = *o->argname != '\0';
     if (!wants && value) return UsageError("option " + name + " takes no argument");
-    if (wants && !value) {
+    if (wants && !value && o->optional) {
+      if (i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0) value = args[++i];
+    } else if (wants && !value) {
       if (i + 1 >= args.size()) return UsageError("option " + name + " needs an argument");
       value = args[++i];
     }
     if (name == "--seed") c.seed = *value;
+    if (name == "--records") {
+      records = true;
+      c.recordsseed = value;
+    }
+    if (name == "--no-records") c.norecords = true;
     if (name == "--help") help = true;
     if (name == "--version") version = true;
   }
+  if (records && c.norecords) return UsageError("options --records and --no-records exclude each other");
   if (help) c.action = CommandLine::Action::Help;
   else if (version) c.action = CommandLine::Action::Version;
+  else if (records) c.action = CommandLine::Action::Records;
   return c;
 }
 
@@ -73,13 +86,16 @@ std::string HelpText() {
       "seed prompt.\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string left = std::string("  ") + o.name + (*o.argname ? std::string(" ") + o.argname : "");
-    left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
+    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
     text += left + o.help + "\n";
   }
   text +=
       "\nA seed is what fits on the seed prompt's one line, in letters, digits, space and ASCII\n"
       "punctuation; upper and lower case give the same galaxy.\n"
-      "Exit status: 0; 1 when no window can be opened; 2 when the command line is refused.\n";
+      "Every win is kept in $XDG_DATA_HOME/orbivane/records.sqlite (~/.local/share/orbivane/ when\n"
+      "XDG_DATA_HOME is not set); the seed prompt shows the best time for the seed typed.\n"
+      "Exit status: 0; 1 when no window can be opened or --records cannot read the records; 2 when\n"
+      "the command line is refused.\n";
   return text;
 }
 
@@ -94,6 +110,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     case CommandLine::Action::Version:
       out << VersionText();
       return 0;
+    case CommandLine::Action::Records:
+      return ListRecords(RecordsPath(), c.recordsseed, out, err);
     case CommandLine::Action::Usage:
       err << "orbivane: " << c.error << "\n" << HelpText();
       return 2;
@@ -110,6 +128,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     program().firstseed = seed;
   }
+  if (c.norecords) program().userecords = false;
   return kKeepRunning;
 }
 

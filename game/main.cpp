@@ -1,5 +1,5 @@
 // orbivane: the game's entry point. Answers the command line, installs the window backend, starts
-// up and plays games until the window is closed.
+// up, opens the records and plays games until the window is closed.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbivane: %s\n", why.c_str());
     return 1;
   }
+  OpenRecords(std::cerr);
   RunGames();
 #else
   std::fprintf(stderr, "orbivane: built without a window backend\n");

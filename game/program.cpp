@@ -8,6 +8,7 @@
 #include "game/icon.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
+#include "orbivane/version.h"
 #include "platform/graphics.h"
 #include "runtime/random.h"
 
@@ -52,6 +53,11 @@ bool StartUp(std::string* why) {
   return true;
 }
 
+void OpenRecords(std::ostream& messages) {
+  ProgramState& st = program();
+  if (st.userecords && !st.records) st.records = RecordStore::Open(RecordsPath(), messages);
+}
+
 // ---- seeds -------------------------------------------------------------------------------------
 int32_t seedfromtext(String& text) {
   if (text.empty()) {
@@ -93,7 +99,10 @@ game::game(Ref<map> g) : galaxy(std::move(g)) {
 int32_t game::frame() {
   Cls();
   const int32_t framestart = ClockMillis();
-  if (galaxy->allownedby(you)) won = true;
+  if (!won && galaxy->allownedby(you)) {
+    won = true;
+    recordwin();
+  }
   if (!won) elapsed = Since(framestart, starttime);
   // NOTE: the first tick runs in the first frame whatever the clock reads; comparing with a last
   // tick of 0 would hold it back for as long as the clock is below 500 or negative.
@@ -111,6 +120,11 @@ int32_t game::frame() {
   if (KeyDown(27)) return 1;
   if (CloseRequested()) EndProgram();
   return 0;
+}
+
+void game::recordwin() const {
+  const ProgramState& st = program();
+  if (st.records) st.records->Record({ToUtf8(st.seedtext), st.seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION});
 }
 
 void game::drawhud() const {

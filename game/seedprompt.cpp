@@ -1,6 +1,8 @@
-// The seed prompt: the first screen of every game, and what it can take.
+// The seed prompt: the first screen of every game, what it can take, and the best time it shows for
+// the seed typed.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "font/font.h"
@@ -55,7 +57,26 @@ bool FitsTheField(const String& text) {
   return true;
 }
 
+// The best line: centred across a W x H window just under the field's strip, in a softer colour
+// than the typed text; the colour in force before is put back, so what follows draws as before.
+void DrawBestLine(Font& font, const String& line, int32_t W, int32_t H) {
+  int r, g, b;
+  GetColor(r, g, b);
+  SetColor(160, 170, 200);
+  font.Draw(line, 0, H / 2 + 32, Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
+  SetColor(r, g, b);
+}
+
 }  // namespace
+
+String BestLine(const String& typed) {
+  const String seed = LowerCase(typed);
+  if (seed.empty() || !program().records) return u"";
+  const std::optional<SeedBest> best = program().records->Best(ToUtf8(seed));
+  if (!best) return u"";
+  return u"Best: " + elapsedtext(best->ms) + u" s (" + IntToString(best->wins) +
+         (best->wins == 1 ? u" win)" : u" wins)");
+}
 
 std::string SeedRefusal(const String& text) {
   const String allowed = textfield().allowedchars;
@@ -78,6 +99,9 @@ String askseed(const String& text) {
   // default font, and without either no caption.
   Ref<Font> font = program().font ? program().font : fontmodule().defaultfont;
   int64_t before_enter = -1;
+  // NOTE: looked up only when the text changes; the first frame looks up the pre-filled text.
+  std::optional<String> bestfor;
+  String best;
 
   for (;;) {
     Cls();
@@ -93,7 +117,12 @@ String askseed(const String& text) {
     }
     const std::size_t queued = CurrentInput().chars.size();
     field->update();
+    if (field->text != bestfor) {
+      bestfor = field->text;
+      best = BestLine(field->text);
+    }
     field->draw();
+    if (font && !best.empty()) DrawBestLine(*font, best, W, H);
     if (EnterConfirms(queued, &before_enter)) return field->text;
     Flip(-1);
     const int32_t d =

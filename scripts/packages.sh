@@ -1,5 +1,7 @@
 # The Debian packages each command needs (sourced by run.sh and test.sh).
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libx11-dev)
+# The game's records of won games (SQLite, linked as the shared library).
+BUILD_PACKAGES+=(libsqlite3-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils python3
                clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).

@@ -13,10 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program with the arguments and no display.
-ProgramResult RunOrbivane(const std::vector<std::string>& args) {
+// Runs the program with the arguments, no display, and an empty temporary data folder and home;
+// *wrote tells whether anything appeared in either.
+ProgramResult RunOrbivane(const std::vector<std::string>& args, bool* wrote) {
   const fs::path dir = ScratchDir("orbivane-cli");
-  ProgramResult r = RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY", ORBIVANE_GAME, args, dir);
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "home");
+  const std::string prefix = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + ShellQuoted((dir / "data").string()) +
+                             " HOME=" + ShellQuoted((dir / "home").string());
+  ProgramResult r = RunProgram(prefix, ORBIVANE_GAME, args, dir);
+  *wrote = !fs::is_empty(dir / "data") || !fs::is_empty(dir / "home");
   fs::remove_all(dir);
   return r;
 }
@@ -38,9 +44,14 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
       // A seed that is taken goes on to the window, which fails here (no display, or a build
       // without a window): nothing else is wrong.
       {{"--seed", "Nova 7"}, 1, "", "orbivane: "},
+      {{"--no-records"}, 1, "", "orbivane: "},
+      {{"--records"}, 0, "No wins recorded yet.\n", ""},
+      {{"--records", "Nova 7"}, 0, "No wins recorded for seed \"nova 7\".\n", ""},
+      {{"--records", "--no-records"}, 2, "", "orbivane: options --records and --no-records exclude each other\n"},
   };
   for (const Row& row : rows) {
-    ProgramResult r = RunOrbivane(row.args);
+    bool wrote = false;
+    ProgramResult r = RunOrbivane(row.args, &wrote);
     const std::string note = row.args[0] + (row.args.size() > 1 ? " " + row.args[1] : "");
     EXPECT_EQ(r.status, row.status) << note << "\n" << r.err;
     EXPECT_EQ(r.out.rfind(row.out, 0), 0u) << note << "\n" << r.out;
@@ -54,6 +65,7 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
     if (*row.err == '\0') {
       EXPECT_EQ(r.err, "") << note;
     }
+    EXPECT_FALSE(wrote) << note << ": no game was played, so no records file";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/cli.h"
 #include "game_fixture.h"
+#include "records_fixture.h"
 #include "widgets/textfield.h"
 
 namespace orbivane::testing {
@@ -17,6 +18,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesTheRest) {
     Action action;
     std::optional<std::string> seed;
     const char* error;
+    std::optional<std::string> recordsseed = std::nullopt;
+    bool norecords = false;
   } rows[] = {
       {{}, Action::Play, std::nullopt, ""},
       {{"--help"}, Action::Help, std::nullopt, ""},
@@ -35,6 +38,22 @@ TEST(CommandLine, ParsesOptionsAndRefusesTheRest) {
       {{"--version=2"}, Action::Usage, std::nullopt, "option --version takes no argument"},
       {{"galaxy"}, Action::Usage, std::nullopt, "unexpected argument galaxy"},
       {{"-"}, Action::Usage, std::nullopt, "unexpected argument -"},
+      {{"--records"}, Action::Records, std::nullopt, ""},
+      {{"--records", "Nova 7"}, Action::Records, std::nullopt, "", "Nova 7"},
+      {{"--records=Nova 7"}, Action::Records, std::nullopt, "", "Nova 7"},
+      {{"--records="}, Action::Records, std::nullopt, "", ""},
+      {{"--records=-5"}, Action::Records, std::nullopt, "", "-5"},
+      {{"--records", "-5"}, Action::Usage, std::nullopt, "unknown option -5"},  // a word with - is an option
+      {{"--records", "--seed", "x"}, Action::Records, "x", ""},
+      {{"--records", "a", "b"}, Action::Usage, std::nullopt, "unexpected argument b"},
+      {{"--version", "--records"}, Action::Version, std::nullopt, ""},
+      {{"--no-records"}, Action::Play, std::nullopt, "", std::nullopt, true},
+      {{"--no-records", "--seed", "x"}, Action::Play, "x", "", std::nullopt, true},
+      {{"--no-records=yes"}, Action::Usage, std::nullopt, "option --no-records takes no argument"},
+      {{"--records", "--no-records"}, Action::Usage, std::nullopt,
+       "options --records and --no-records exclude each other"},
+      {{"--help", "--no-records", "--records"}, Action::Usage, std::nullopt,
+       "options --records and --no-records exclude each other"},
   };
   for (const Row& row : rows) {
     std::string note;
@@ -44,6 +63,8 @@ TEST(CommandLine, ParsesOptionsAndRefusesTheRest) {
     EXPECT_EQ(c.error, row.error) << note;
     if (row.action != Action::Usage) {
       EXPECT_EQ(c.seed, row.seed) << note;
+      EXPECT_EQ(c.recordsseed, row.recordsseed) << note;
+      EXPECT_EQ(c.norecords, row.norecords) << note;
     }
   }
 }
@@ -65,7 +86,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: orbivane [OPTION]...\n", 0), 0u) << help.out;
-  for (const char* option : {"  --seed TEXT ", "  --help ", "  --version "})
+  for (const char* option : {"  --seed TEXT ", "  --records [SEED] ", "  --no-records ", "  --help ", "  --version "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " in:\n" << help.out;
 
   Printed version = RunCli({"--version"});
@@ -181,6 +202,116 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
   Ref<game> typed = NewGame();
   EXPECT_EQ(program().seedtext, u"nova 7");
   EXPECT_EQ(layout(*typed->galaxy), layout(*given->galaxy));
+}
+
+// --records and --records SEED on a records file in a temporary data folder, local time in UTC.
+class RecordsListing : public ::testing::Test {
+ protected:
+  static constexpr int64_t kDay = 86400000;
+  static constexpr int64_t kT0 = 1765000000000;  // 2025-12-06 05:46:40 UTC
+
+  void Fill() {
+    std::ostringstream messages;
+    auto records = RecordStore::Open(home.file(), messages);
+    ASSERT_TRUE(records) << messages.str();
+    const Win wins[] = {
+        {"hello", 1, 90000, kT0 + kDay, "1.0.0"},
+        {"nova 7", 2, 120020, kT0 + 60000, "1.0.0"},
+        {"hello", 1, 83456, kT0, "1.0.0"},
+        {"hello", 1, 100000, kT0 + 2 * kDay, "1.2.0"},
+        {"say \"hi\"\x1b[31m", 3, 5000, kT0, "1.2.0"},
+    };
+    for (const Win& w : wins) ASSERT_TRUE(records->Record(w));
+  }
+  DataHome home;
+};
+
+TEST_F(RecordsListing, PrintsEverySeedFastestFirstThenTheWinsOfOne) {
+  Fill();
+  Printed all = RunCli({"--records"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.out,
+            "\"say \\\"hi\\\"\\x1b[31m\"    5:00 s  1 win   last won 2025-12-06 05:46\n"
+            "\"hello\"                83:45 s  3 wins  last won 2025-12-08 05:46\n"
+            "\"nova 7\"              120:02 s  1 win   last won 2025-12-06 05:47\n");
+
+  // The seed as the game takes it: lower case.
+  Printed hello = RunCli({"--records", "HeLLo"});
+  EXPECT_EQ(hello.status, 0);
+  EXPECT_EQ(hello.out,
+            "100:00 s  2025-12-08 05:46  version 1.2.0\n"
+            " 90:00 s  2025-12-07 05:46  version 1.0.0\n"
+            " 83:45 s  2025-12-06 05:46  version 1.0.0  best\n");
+
+  Printed none = RunCli({"--records=Nobody"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "No wins recorded for seed \"nobody\".\n");
+}
+
+TEST_F(RecordsListing, EmptyHistoryIsOneLineAndCreatesNothing) {
+  EXPECT_EQ(RunCli({"--records"}).out, "No wins recorded yet.\n");
+  EXPECT_EQ(RunCli({"--records", "x"}).out, "No wins recorded for seed \"x\".\n");
+  EXPECT_TRUE(fs::is_empty(home.dir())) << "reading never creates the file";
+  std::ostringstream messages;
+  ASSERT_TRUE(RecordStore::Open(home.file(), messages));  // a records file with no win yet
+  Printed p = RunCli({"--records"});
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out, "No wins recorded yet.\n");
+}
+
+TEST_F(RecordsListing, UnreadableFileIsReportedAndLeftAsItIs) {
+  WriteBytes(home.file(), "not a database\n");
+  for (auto args : {std::vector<std::string>{"--records"}, std::vector<std::string>{"--records", "x"}}) {
+    Printed p = RunCli(args);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "orbivane: --records: " + home.file().string() + " is damaged or not a records database\n");
+  }
+  EXPECT_EQ(ReadBytes(home.file()), "not a database\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.file().parent_path()), {}), 1) << "nothing set aside";
+}
+
+TEST_F(RecordsListing, HandEditedValuesPrintSafely) {
+  Fill();
+  // Out-of-range numbers and control characters, as an edit by hand could leave them.
+  ASSERT_TRUE(RawSql(home.file(),
+                     "INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES"
+                     " ('odd', 99999999999, -5, 0, 'x'),"
+                     " ('odd', 0, 99999999999, 9000000000000000000, char(10, 27) || 'y'),"
+                     " ('odd', 0, 'soon', -1, '')"));
+  Printed p = RunCli({"--records", "odd"});
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.out,
+            "2147483:64 s  285200616-07-24 16:00  version \\x0a\\x1by\n"
+            "      0:00 s  1970-01-01 00:00  version x\n"
+            "      0:00 s  1969-12-31 23:59  version            best\n");
+  const std::string all = RunCli({"--records"}).out;
+  EXPECT_EQ(all.rfind("\"odd\"", 0), 0u) << all;
+  EXPECT_NE(all.find(" 0:00 s  3 wins  last won 285200616-07-24 16:00\n"), std::string::npos) << all;
+}
+
+// --no-records: the games play on and no records file is made; without it, a won game leaves one.
+TEST_F(CommandLineSeed, NoRecordsPlaysWithoutTouchingTheRecords) {
+  for (bool off : {true, false}) {
+    DataHome home;
+    ResetProgram();
+    ASSERT_EQ(RunCli(off ? std::vector<std::string>{"--no-records"} : std::vector<std::string>{}).status,
+              kKeepRunning);
+    std::ostringstream messages;
+    OpenRecords(messages);
+    program().seedtext = u"hello";
+    Ref<game> g = NearlyWonGame(*h);
+    ASSERT_TRUE(PlayToVictory(*g)) << off;
+    ResetProgram();  // closes the records
+    EXPECT_EQ(messages.str(), "");
+    if (off) {
+      EXPECT_TRUE(fs::is_empty(home.dir())) << "--no-records left a file";
+    } else {
+      EXPECT_TRUE(fs::exists(home.file()));
+      EXPECT_EQ(RunCli({"--records"}).out.rfind("\"hello\"", 0), 0u);
+    }
+  }
 }
 
 }  // namespace

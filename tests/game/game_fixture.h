@@ -94,6 +94,24 @@ inline std::vector<Ref<world>> Prism(map& m) {
   return w;
 }
 
+// A game on a prism whose player owns every world but world 5, which joins by itself at the first
+// tick, so the second frame sees the victory; `late` ms pass on the clock before the first frame.
+inline Ref<game> NearlyWonGame(HeadlessBackend& h, int32_t late = 0) {
+  auto galaxy = std::make_shared<map>();
+  std::vector<Ref<world>> w = Prism(*galaxy);
+  auto g = std::make_shared<game>(galaxy);
+  for (int i = 0; i < 5; ++i) w[i]->owner = g->you;
+  h.clock += late;
+  return g;
+}
+
+// Frames until the game is won, then `after` frames more; false when it is never won.
+inline bool PlayToVictory(game& g, int after = 20) {
+  for (int i = 0; i < 100 && !g.won; ++i) g.frame();
+  for (int i = 0; i < after; ++i) g.frame();
+  return g.won;
+}
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,7 +2,10 @@
 // whole games on the virtual clock.
 #include <climits>
 
+#include <sstream>
+
 #include "game_fixture.h"
+#include "records_fixture.h"
 
 namespace orbivane::testing {
 namespace {
@@ -266,6 +269,41 @@ TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
   bool shows_seed = false;
   for (auto& r : TextRuns(h->frames_drawn[3])) shows_seed |= r.text == u"Seed: 83648";
   EXPECT_TRUE(shows_seed);
+}
+
+// Each won game adds one row, when the victory is first seen, with the time the display froze on;
+// the best for the seed changes only with a faster win.
+TEST_F(Program, WinIsRecordedOnceWithTheFrozenTime) {
+  DataHome home;
+  std::ostringstream messages;
+  OpenRecords(messages);
+  ASSERT_TRUE(program().records) << messages.str();
+  program().seedtext = u"hello";
+  program().seedvalue = seedfromtext(program().seedtext);
+  struct Row {
+    int32_t late;  // ms before the first frame
+    bool best;     // this win becomes the seed's best
+  } rows[] = {{60000, true}, {90000, false}, {5000, true}};
+  int32_t fastest = 0;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const int64_t before = NowUtcMillis();
+    Ref<game> g = NearlyWonGame(*h, rows[i].late);
+    ASSERT_TRUE(PlayToVictory(*g, 50)) << i;
+    ASSERT_GE(g->elapsed, rows[i].late) << i;
+    if (rows[i].best) fastest = g->elapsed;
+
+    std::optional<std::vector<Win>> wins = program().records->Wins("hello");
+    ASSERT_TRUE(wins) << i;
+    ASSERT_EQ(wins->size(), i + 1) << "one row per won game, however many frames follow";
+    const Win& latest = wins->front();
+    EXPECT_EQ(latest.ms, g->elapsed) << i;
+    EXPECT_EQ(latest.seedvalue, program().seedvalue) << i;
+    EXPECT_EQ(latest.version, ORBIVANE_PROJECT_VERSION) << i;
+    EXPECT_TRUE(latest.when >= before && latest.when <= NowUtcMillis()) << i;
+    EXPECT_EQ(program().records->Best("hello")->ms, fastest) << i;
+  }
+  program().records.reset();
+  EXPECT_EQ(messages.str(), "");
 }
 
 }  // namespace

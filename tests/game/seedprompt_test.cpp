@@ -1,5 +1,8 @@
 // The seed prompt: pre-fill, typing, Enter, Escape ignored, close, and what one frame draws.
+#include <sstream>
+
 #include "game_fixture.h"
+#include "records_fixture.h"
 #include "widgets/textfield.h"
 
 namespace orbivane::testing {
@@ -109,6 +112,89 @@ TEST_F(Prompt, FrameShowsTheStripTheCaptionAndTheText) {
   EXPECT_TRUE(runs[0].r == 255 && runs[0].g == 255 && runs[0].b == 255);
   EXPECT_EQ(runs[1].text, u"abc");
   EXPECT_EQ(runs[1].y, 310);
+}
+
+// The prompt with records of a few wins: the best line under the field follows the typed text.
+class PromptWithRecords : public Prompt {
+ protected:
+  void SetUp() override {
+    Prompt::SetUp();
+    std::ostringstream messages;
+    OpenRecords(messages);
+    ASSERT_TRUE(program().records) << messages.str();
+    for (auto [seed, ms] : {std::pair{"hello", 90000}, {"hello", 83456}, {"hello", 100000}, {"nova 7", 120020}})
+      ASSERT_TRUE(program().records->Record({seed, 1, ms, 0, "1"}));
+  }
+  void TearDown() override {
+    program().records.reset();  // closed before its folder goes
+    Prompt::TearDown();
+  }
+  // The text drawn on the best line's row in a frame ("" for none), checking where and how.
+  static String BestShown(const DrawList& frame) {
+    String shown;
+    for (const TextRun& run : TextRuns(frame)) {
+      if (run.y != 332) continue;  // H / 2 + 32: just under the strip (309 to 329)
+      EXPECT_TRUE(shown.empty()) << "one best line";
+      shown = run.text;
+      EXPECT_NEAR(run.x + run.text.size() * kGlyphAdvance / 2.0f, 400, 1) << "centred across the window";
+      EXPECT_TRUE(run.r == 160 && run.g == 170 && run.b == 200);
+    }
+    return shown;
+  }
+  DataHome home;
+};
+
+TEST_F(PromptWithRecords, ShowsTheBestOfTheSeedAsTypedAndNothingForOthers) {
+  // Typed one character per frame onto a pre-filled text; the frame after each shows its line.
+  struct Row {
+    const char16_t* prefill;
+    const char16_t* typed;
+    std::vector<const char16_t*> shown;  // the best line of each frame, in order
+  } rows[] = {
+      {u"", u"", {u""}},  // blank: nothing
+      {u"nova 7", u"", {u"Best: 120:02 s (1 win)"}},
+      {u"", u"HeLLo!", {u"", u"", u"", u"", u"Best: 83:45 s (3 wins)", u""}},
+      {u"unknown", u"", {u""}},
+  };
+  for (const Row& row : rows) {
+    h->frames_drawn.clear();
+    h->frames = 0;
+    const int total = static_cast<int>(row.shown.size());
+    h->Type(row.typed);
+    h->on_frame = [total](HeadlessBackend& b) {
+      if (b.frames == total) b.SetKey(13, true);
+    };
+    askseed(row.prefill);
+    h->SetKey(13, false);
+    ASSERT_EQ(h->frames_drawn.size(), row.shown.size()) << ToUtf8(row.prefill) << ToUtf8(row.typed);
+    for (std::size_t i = 0; i < row.shown.size(); ++i)
+      EXPECT_EQ(BestShown(h->frames_drawn[i]), row.shown[i]) << ToUtf8(row.prefill + String(row.typed)) << " frame " << i;
+  }
+}
+
+TEST_F(PromptWithRecords, DrawsTheBestLineAfterAnUnchangedPrompt) {
+  auto frame_of = [&](const String& prefill) {
+    h->frames_drawn.clear();
+    h->on_frame = [](HeadlessBackend& b) { b.SetKey(13, true); };
+    askseed(prefill);
+    h->SetKey(13, false);
+    return h->frames_drawn.at(0);
+  };
+  const DrawList with = frame_of(u"hello");
+  auto records = std::move(program().records);
+  const DrawList without = frame_of(u"hello");
+  ASSERT_EQ(BestShown(with), u"Best: 83:45 s (3 wins)");
+  ASSERT_GT(with.size(), without.size());
+  auto describe = [](const DrawCommand& c) {
+    std::ostringstream o;
+    o << "kind " << static_cast<int>(c.kind) << " at " << c.x << "," << c.y << " size " << c.w << "x" << c.h
+      << " frame " << c.frame << " rgb " << +c.state.r << "," << +c.state.g << "," << +c.state.b;
+    return o.str();
+  };
+  for (std::size_t i = 0; i < without.size(); ++i)
+    EXPECT_EQ(describe(with[i]), describe(without[i])) << "command " << i << " of the prompt";
+  for (std::size_t i = without.size(); i < with.size(); ++i)
+    EXPECT_EQ(with[i].kind, DrawKind::Image) << "only the best line's glyphs follow";
 }
 
 }  // namespace

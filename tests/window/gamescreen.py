@@ -25,6 +25,7 @@ ORBIVANE = os.environ.get("ORBIVANE", "orbivane")
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 PANEL = (0, 10, 60)               # the heads-up panels and the seed prompt's strip
+BEST = (160, 170, 200)            # the seed prompt's best line
 LABEL_GREY = (120, 120, 120)      # a price the player cannot pay yet
 WORLD_COLOURS = [(220, 20, 30), (0, 185, 40), (0, 95, 235)]
 PANEL_W, TOP_PANEL_H, BOTTOM_PANEL_H = 180, 92, 20

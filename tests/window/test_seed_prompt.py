@@ -5,11 +5,12 @@ Run one case:  ORBIVANE=build/game/orbivane python3 tests/window/test_seed_promp
 """
 
 import os
+import sqlite3
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gamescreen import (ORBIVANE, PANEL, WHITE, GameCase, Picture, back_to_prompt, enter_game,  # noqa: E402
+from gamescreen import (BEST, ORBIVANE, PANEL, WHITE, GameCase, Picture, back_to_prompt, enter_game,  # noqa: E402
                         panels_drawn, prompt_shown, select_all, settled, strip_box)
 from winharness import App, wait_for_pixels  # noqa: E402
 
@@ -66,6 +67,36 @@ class SeedPrompt(GameCase):
             self.assertEqual(typed.differing(given), 0, "galaxy of --seed NEBULA")
             self.assertTrue(typed.panel_rows_equal(given, top=False), "seed line of --seed NEBULA")
             back_to_prompt(x, win)
+
+    def test_best_line_under_the_strip_for_a_seed_won_before(self):
+        x, win = self.x, self.win
+        empty = Picture(wait_for_pixels(x, "the seed prompt", prompt_shown(win)), win)
+        # The game made its records file at start, in its own data folder; a win is added beside it.
+        path = os.path.join(self.app.datahome, "orbivane", "records.sqlite")
+        self.assertTrue(os.path.exists(path), "records file made at start")
+        with sqlite3.connect(path) as db:
+            db.execute("INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES ('hello', 0, 83456, 0, '1')")
+        db.close()
+        x0, y0, x1, y1 = strip_box(win)
+        band = (0, y1 + 3, win.width, y1 + 21)  # the 18 rows from H / 2 + 32
+
+        def best_line(shot):
+            return Picture(shot, win).count(BEST, *band) > 100
+
+        x.focus(win)
+        x.type_text("HELLO")
+        shown = Picture(wait_for_pixels(x, "the best line", best_line), win)
+        columns = [c for c in range(win.width) if shown.count(BEST, c, band[1], c + 1, band[3])]
+        self.assertLessEqual(abs(columns[0] + columns[-1] + 1 - win.width), 4,
+                             f"best line from {columns[0]} to {columns[-1]}")
+        self.assertEqual(shown.count(BEST), shown.count(BEST, *band), "best colour outside its line")
+        # Above the strip and below the line, nothing differs from the prompt before.
+        changed = [r for r in list(range(0, y0)) + list(range(band[3], win.height)) if shown.rows[r] != empty.rows[r]]
+        self.assertEqual(changed, [], "rows changed outside the strip and the best line")
+        # Another seed: the line goes.
+        select_all(x)
+        x.type_text("nobody")
+        wait_for_pixels(x, "no best line", lambda shot: Picture(shot, win).count(BEST, *band) == 0)
 
 
 if __name__ == "__main__":

@@ -15,9 +15,11 @@ environment, set by CTest).
 
 import os
 import random
+import shutil
 import signal
 import socket
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass
 
@@ -185,14 +187,19 @@ class Xvfb:
 
 
 class App:
-    """A program running on the display; ended (SIGKILL) on leaving the `with` if still running."""
+    """A program running on the display; ended (SIGKILL) on leaving the `with` if still running.
+    It gets an empty data folder of its own (XDG_DATA_HOME), so the game's records of the user
+    are neither read nor written."""
 
     def __init__(self, x, argv, env=None):
         self.x, self.argv = x, argv
-        self.env = env if env is not None else x.env()
+        self.env = dict(env if env is not None else x.env())
         self.proc = None
+        self.datahome = None
 
     def __enter__(self):
+        self.datahome = tempfile.mkdtemp(prefix="orbivane-data-")
+        self.env["XDG_DATA_HOME"] = self.datahome
         self.proc = subprocess.Popen(self.argv, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      start_new_session=True)
         return self
@@ -203,6 +210,7 @@ class App:
             self.proc.wait()
         self.proc.stdout.close()
         self.proc.stderr.close()
+        shutil.rmtree(self.datahome, ignore_errors=True)
         return False
 
     def running(self):

@@ -1,0 +1,462 @@
+// The records file: finding it, opening or starting it (setting a bad one aside), and the few
+// prepared statements that write and read wins.
+//
+// Index: helpers -- where -- examining a file -- setting a file aside -- opening -- writing -- reading
+#include "game/records.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+namespace orbivane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- helpers ------------------------------------------------------------------------------------
+// "Orbv": marks a SQLite file as ours.
+constexpr int64_t kApplicationId = 0x4F726276;
+// kSteps[v] brings a file from schema version v to v + 1; a new release appends a step.
+constexpr const char* kSteps[] = {
+    "CREATE TABLE wins ("
+    " id INTEGER PRIMARY KEY,"
+    " seed TEXT NOT NULL,"         // seed text as played, lower case
+    " seedvalue INTEGER NOT NULL,"
+    " ms INTEGER NOT NULL,"        // elapsed time of the win
+    " wonat INTEGER NOT NULL,"     // UTC milliseconds since 1970
+    " version TEXT NOT NULL);"     // program version
+    "CREATE INDEX wins_by_seed ON wins (seed, ms);",
+};
+constexpr int64_t kSchemaVersion = static_cast<int64_t>(std::size(kSteps));
+
+// A connection that closes itself unless handed on.
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() { sqlite3_close(db); }
+  sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+// The file is unreadable as a database, or damaged.
+bool IsDamage(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// The first column of a one-row query as text; SQLITE_OK, or the failure.
+int QueryText(sqlite3* db, const char* sql, std::string* out) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      *out = t ? reinterpret_cast<const char*>(t) : "";
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+int QueryInt(sqlite3* db, const char* sql, int64_t* out) {
+  std::string text;
+  const int rc = QueryText(db, sql, &text);
+  if (rc == SQLITE_OK) *out = std::strtoll(text.c_str(), nullptr, 10);
+  return rc;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int i) {
+  const unsigned char* t = sqlite3_column_text(s, i);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+           : std::string();
+}
+
+// NOTE: the file may have been edited by hand; numbers out of range are clamped, not wrapped.
+int32_t ColumnInt32(sqlite3_stmt* s, int i, int64_t lo) {
+  return static_cast<int32_t>(std::clamp<int64_t>(sqlite3_column_int64(s, i), lo,
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// "20261215T103050Z" for a UTC time.
+std::string UtcStamp(int64_t ms) {
+  const std::time_t t = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  char buf[32] = "00000000T000000Z";
+  if (gmtime_r(&t, &tm)) std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Which file a path names now, so a file replaced meanwhile is not taken for the one examined.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const fs::path& p) {
+  struct stat st {};
+  if (stat(p.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino};
+}
+
+// ---- examining a file ---------------------------------------------------------------------------
+enum class Verdict { Ours, Blank, Foreign, Later, Failed };
+
+// Reads only: whether the open database is a records database, a blank file, something else
+// (Foreign), or one from a later release. *why gets SQLite's words on Failed.
+Verdict Identify(sqlite3* db, std::string* why) {
+  int64_t app = 0, version = 0, tables = 0;
+  int rc = QueryInt(db, "PRAGMA application_id", &app);
+  if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", &version);
+  if (rc == SQLITE_OK) rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", &tables);
+  if (IsDamage(rc)) return Verdict::Foreign;
+  if (rc != SQLITE_OK) {
+    *why = sqlite3_errmsg(db);
+    return Verdict::Failed;
+  }
+  if (app == kApplicationId && version >= 1) return version > kSchemaVersion ? Verdict::Later : Verdict::Ours;
+  if (app == 0 && version == 0 && tables == 0) return Verdict::Blank;
+  return Verdict::Foreign;
+}
+
+// Identify, after checking the whole file: a damaged one counts as Foreign.
+Verdict Examine(sqlite3* db, std::string* why) {
+  std::string check;
+  const int rc = QueryText(db, "PRAGMA quick_check(1)", &check);
+  if (IsDamage(rc) || (rc == SQLITE_OK && check != "ok")) return Verdict::Foreign;
+  if (rc != SQLITE_OK) {
+    *why = sqlite3_errmsg(db);
+    return Verdict::Failed;
+  }
+  return Identify(db, why);
+}
+
+// Brings a blank or older file to the current schema in one transaction, looking again inside it:
+// another game may have started the file meanwhile.
+Verdict Migrate(sqlite3* db, std::string* why) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  Verdict v = rc == SQLITE_OK ? Identify(db, why) : Verdict::Failed;
+  if (v == Verdict::Ours || v == Verdict::Blank) {
+    int64_t version = 0;
+    rc = QueryInt(db, "PRAGMA user_version", &version);
+    for (int64_t step = version; rc == SQLITE_OK && step < kSchemaVersion; ++step)
+      rc = sqlite3_exec(db, kSteps[step], nullptr, nullptr, nullptr);
+    // NOTE: pragmas take no parameters; both numbers are constants of this file.
+    const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, mark.c_str(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    v = rc == SQLITE_OK ? Verdict::Ours : IsDamage(rc) ? Verdict::Foreign : Verdict::Failed;
+  }
+  if (v == Verdict::Failed && why->empty()) *why = sqlite3_errmsg(db);
+  if (v != Verdict::Ours) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return v;
+}
+
+// ---- setting a file aside -----------------------------------------------------------------------
+// Renames from to to unless to exists. 0, or errno.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A filesystem without RENAME_NOREPLACE: look first.
+  if (access(to.c_str(), F_OK) == 0) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves file (with its -wal and -shm, if any, so the copy opens as it was) to
+// file.corrupt-<UTC time>, never over an existing file. The new name, or empty with *why.
+std::string SetAside(const fs::path& file, std::string* why) {
+  const std::string stem = file.string() + ".corrupt-" + UtcStamp(NowUtcMillis());
+  for (int n = 1; n <= 100; ++n) {
+    const std::string to = n == 1 ? stem : stem + "-" + std::to_string(n);
+    const int err = RenameNoReplace(file.string(), to);
+    if (err == EEXIST) continue;
+    if (err != 0) {
+      *why = std::strerror(err);
+      return "";
+    }
+    for (const char* companion : {"-wal", "-shm"}) {
+      const int e = RenameNoReplace(file.string() + companion, to + companion);
+      if (e != 0 && e != ENOENT) {
+        *why = std::string("cannot move its ") + companion + " file: " + std::strerror(e);
+        return "";
+      }
+    }
+    return to;
+  }
+  *why = "too many set-aside copies already";
+  return "";
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+// Opens file and examines it; *id is the file examined.
+Verdict Connect(const fs::path& file, int flags, Connection* c, FileId* id, std::string* why) {
+  if (sqlite3_open_v2(file.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+    *why = c->db ? sqlite3_errmsg(c->db) : "out of memory";
+    return Verdict::Failed;
+  }
+  sqlite3_busy_timeout(c->db, RecordStore::kCloseWaitMs);
+  *id = IdOf(file);
+  return Examine(c->db, why);
+}
+
+// WAL, so readers never wait and games running at once take turns writing; NORMAL sync, because in
+// WAL mode it never loses a committed win to a program crash, only (rarely) the last ones to a power
+// cut, and a commit does not wait for the disk.
+void Tune(sqlite3* db) {
+  std::string mode;
+  QueryText(db, "PRAGMA journal_mode = WAL", &mode);
+  sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+}
+
+void Off(std::ostream& messages, const std::string& why) {
+  messages << "orbivane: records are off: " << why << "\n";
+}
+
+}  // namespace
+
+// ---- where ---------------------------------------------------------------------------------------
+fs::path RecordsPath() {
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* pw = getpwuid(getuid());
+      home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !*home) return {};
+    base = fs::path(home) / ".local" / "share";
+  }
+  return base / "orbivane" / "records.sqlite";
+}
+
+int64_t NowUtcMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// ---- the store ------------------------------------------------------------------------------------
+RecordStore::RecordStore(sqlite3* db, fs::path file, std::ostream* messages)
+    : db_(db), file_(std::move(file)), messages_(messages) {}
+
+std::unique_ptr<RecordStore> RecordStore::Open(const fs::path& file, std::ostream& messages) {
+  if (file.empty()) {
+    Off(messages, "no folder for them (neither XDG_DATA_HOME nor HOME is set)");
+    return nullptr;
+  }
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    Off(messages, "cannot create " + file.parent_path().string() + ": " + ec.message());
+    return nullptr;
+  }
+  // A bad file is set aside and the next pass starts a new one; a file replaced by another game
+  // meanwhile is examined again instead.
+  for (int pass = 0; pass < 3; ++pass) {
+    Connection c;
+    FileId id;
+    std::string why;
+    Verdict v = Connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &c, &id, &why);
+    if (v == Verdict::Ours || v == Verdict::Blank) {
+      if (sqlite3_db_readonly(c.db, "main") == 1) {
+        Off(messages, file.string() + " is read-only");
+        return nullptr;
+      }
+      Tune(c.db);
+      v = Migrate(c.db, &why);
+    }
+    if (v == Verdict::Ours) {
+      std::unique_ptr<RecordStore> store(new RecordStore(c.release(), file, &messages));
+      if (!store->Prepare()) {
+        Off(messages, file.string() + ": " + store->lasterror_);
+        return nullptr;
+      }
+      return store;
+    }
+    if (v == Verdict::Later) {
+      Off(messages, file.string() + " was written by a later version of orbivane");
+      return nullptr;
+    }
+    if (v == Verdict::Failed) {
+      Off(messages, file.string() + ": " + why);
+      return nullptr;
+    }
+    sqlite3_close(c.release());
+    if (!(IdOf(file) == id)) continue;
+    const std::string aside = SetAside(file, &why);
+    if (aside.empty()) {
+      Off(messages, file.string() + " is not a records database and cannot be moved aside: " + why);
+      return nullptr;
+    }
+    messages << "orbivane: " << file.string() << " was damaged or not a records database; kept it as "
+             << aside << " and started a new one\n";
+  }
+  Off(messages, file.string() + " keeps changing under the game");
+  return nullptr;
+}
+
+std::unique_ptr<RecordStore> RecordStore::OpenToRead(const fs::path& file, std::string* why) {
+  why->clear();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return nullptr;
+  Connection c;
+  FileId id;
+  const Verdict v = Connect(file, SQLITE_OPEN_READONLY, &c, &id, why);
+  if (v == Verdict::Ours) {
+    std::unique_ptr<RecordStore> store(new RecordStore(c.release(), file, nullptr));
+    if (store->Prepare()) return store;
+    *why = file.string() + ": " + store->lasterror_;
+  } else if (v == Verdict::Later) {
+    *why = file.string() + " was written by a later version of orbivane";
+  } else if (v == Verdict::Foreign) {
+    *why = file.string() + " is damaged or not a records database";
+  } else if (v == Verdict::Failed) {
+    *why = file.string() + ": " + *why;
+  }
+  return nullptr;
+}
+
+RecordStore::~RecordStore() {
+  if (!off_ && !pending_.empty() && !WritePending(kCloseWaitMs) && !off_ && messages_) {
+    *messages_ << "orbivane: " << pending_.size() << (pending_.size() == 1 ? " win" : " wins")
+               << " could not be recorded: " << lasterror_ << "\n";
+  }
+  for (sqlite3_stmt* s : {insert_, best_, bests_, wins_}) sqlite3_finalize(s);
+  sqlite3_close(db_);
+}
+
+bool RecordStore::Prepare() {
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } const statements[] = {
+      {&insert_, "INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES (?1, ?2, ?3, ?4, ?5)"},
+      {&best_, "SELECT min(ms), count(*), max(wonat) FROM wins WHERE seed = ?1"},
+      {&bests_,
+       "SELECT seed, min(ms), count(*), max(wonat) FROM wins GROUP BY seed ORDER BY min(ms), seed"},
+      {&wins_,
+       "SELECT seed, seedvalue, ms, wonat, version FROM wins WHERE seed = ?1 ORDER BY wonat DESC, id DESC"},
+  };
+  for (const auto& s : statements) {
+    if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+      lasterror_ = sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  sqlite3_busy_timeout(db_, kFrameWaitMs);
+  return true;
+}
+
+// ---- writing --------------------------------------------------------------------------------------
+bool RecordStore::Record(const Win& win) {
+  if (off_ || !insert_) return false;
+  pending_.push_back(win);
+  return WritePending(kFrameWaitMs);
+}
+
+bool RecordStore::WritePending(int wait_ms) {
+  if (off_ || !insert_) return false;
+  sqlite3_busy_timeout(db_, wait_ms);
+  bool written = true;
+  while (written && !pending_.empty()) {
+    const Win& w = pending_.front();
+    sqlite3_bind_text(insert_, 1, w.seed.data(), static_cast<int>(w.seed.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert_, 2, w.seedvalue);
+    sqlite3_bind_int64(insert_, 3, w.ms);
+    sqlite3_bind_int64(insert_, 4, w.when);
+    sqlite3_bind_text(insert_, 5, w.version.data(), static_cast<int>(w.version.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(insert_);
+    written = rc == SQLITE_DONE;
+    if (!written) lasterror_ = sqlite3_errmsg(db_);
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+    if (written) {
+      pending_.pop_front();
+    } else if (!IsBusy(rc)) {
+      TurnOff(lasterror_);
+    }
+  }
+  sqlite3_busy_timeout(db_, kFrameWaitMs);
+  return written;
+}
+
+void RecordStore::TurnOff(const std::string& why) {
+  off_ = true;
+  pending_.clear();
+  if (messages_) Off(*messages_, "cannot write " + file_.string() + ": " + why);
+}
+
+// ---- reading --------------------------------------------------------------------------------------
+bool RecordStore::Failed(int rc) {
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return false;
+  lasterror_ = sqlite3_errmsg(db_);
+  return true;
+}
+
+std::optional<SeedBest> RecordStore::Best(const std::string& seed) {
+  if (off_ || !best_) return std::nullopt;
+  if (!pending_.empty()) WritePending(kFrameWaitMs);
+  sqlite3_bind_text(best_, 1, seed.data(), static_cast<int>(seed.size()), SQLITE_STATIC);
+  std::optional<SeedBest> best;
+  const int rc = sqlite3_step(best_);
+  if (!Failed(rc) && rc == SQLITE_ROW && sqlite3_column_int64(best_, 1) > 0) {
+    best = SeedBest{seed, ColumnInt32(best_, 0, 0), sqlite3_column_int64(best_, 1),
+                    sqlite3_column_int64(best_, 2)};
+  }
+  sqlite3_reset(best_);
+  sqlite3_clear_bindings(best_);
+  return best;
+}
+
+std::optional<std::vector<SeedBest>> RecordStore::Bests() {
+  if (off_ || !bests_) return std::nullopt;
+  std::vector<SeedBest> out;
+  int rc;
+  while ((rc = sqlite3_step(bests_)) == SQLITE_ROW) {
+    out.push_back({ColumnText(bests_, 0), ColumnInt32(bests_, 1, 0), sqlite3_column_int64(bests_, 2),
+                   sqlite3_column_int64(bests_, 3)});
+  }
+  const bool failed = Failed(rc);
+  sqlite3_reset(bests_);
+  if (failed) return std::nullopt;
+  return out;
+}
+
+std::optional<std::vector<Win>> RecordStore::Wins(const std::string& seed) {
+  if (off_ || !wins_) return std::nullopt;
+  sqlite3_bind_text(wins_, 1, seed.data(), static_cast<int>(seed.size()), SQLITE_STATIC);
+  std::vector<Win> out;
+  int rc;
+  while ((rc = sqlite3_step(wins_)) == SQLITE_ROW) {
+    out.push_back({ColumnText(wins_, 0), ColumnInt32(wins_, 1, std::numeric_limits<int32_t>::min()),
+                   ColumnInt32(wins_, 2, 0), sqlite3_column_int64(wins_, 3), ColumnText(wins_, 4)});
+  }
+  const bool failed = Failed(rc);
+  sqlite3_reset(wins_);
+  sqlite3_clear_bindings(wins_);
+  if (failed) return std::nullopt;
+  return out;
+}
+
+}  // namespace orbivane

@@ -1,0 +1,269 @@
+// The records store: what it keeps and reads back, seeds as bound text, bad files set aside byte
+// for byte, records turned off (not the game) by an unusable folder or a failing disk, and two
+// games writing at once.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "game/records.h"
+#include "records_fixture.h"
+
+namespace orbivane::testing {
+namespace {
+
+constexpr int64_t kT0 = 1765000000000;  // a UTC time in December 2025, in ms
+
+Win MakeWin(const std::string& seed, int32_t ms, int64_t when) { return {seed, 1234, ms, when, "9.8.7"}; }
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(Records, KeepEveryWinAndReadBackTheFastestPerSeed) {
+  DataHome home;
+  std::ostringstream messages;
+  const std::vector<Win> played = {
+      MakeWin("hello", 20000, kT0), MakeWin("nova 7", 90500, kT0 + 1000),
+      MakeWin("hello", 25000, kT0 + 2000),  // slower: the best stays
+      MakeWin("hello", 15000, kT0 + 3000),  // faster: the new best
+      MakeWin("hello", 15000, kT0 + 4000),  // as fast: still the best time, one more win
+  };
+  {
+    auto records = RecordStore::Open(home.file(), messages);
+    ASSERT_TRUE(records) << messages.str();
+    const int32_t bests[] = {20000, 90500, 20000, 15000, 15000};
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      EXPECT_TRUE(records->Record(played[i])) << i;
+      std::optional<SeedBest> b = records->Best(played[i].seed);
+      ASSERT_TRUE(b) << i;
+      EXPECT_EQ(b->ms, bests[i]) << i;
+      EXPECT_EQ(b->last, played[i].when) << i;
+    }
+    EXPECT_FALSE(records->Best("Hello")) << "seeds are kept exactly as given (lower case)";
+    EXPECT_FALSE(records->Best(""));
+  }
+  // Reopened, as the next run of the game: everything reads back equal.
+  auto again = RecordStore::Open(home.file(), messages);
+  ASSERT_TRUE(again);
+  std::optional<std::vector<SeedBest>> bests = again->Bests();
+  ASSERT_TRUE(bests);
+  EXPECT_EQ(*bests, (std::vector<SeedBest>{{"hello", 15000, 4, kT0 + 4000}, {"nova 7", 90500, 1, kT0 + 1000}}));
+  std::optional<std::vector<Win>> hello = again->Wins("hello");
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(*hello, (std::vector<Win>{played[4], played[3], played[2], played[0]})) << "newest first";
+  EXPECT_EQ(messages.str(), "");
+}
+
+TEST(Records, SeedsAreTextNeverSql) {
+  DataHome home;
+  std::ostringstream messages;
+  auto records = RecordStore::Open(home.file(), messages);
+  ASSERT_TRUE(records);
+  const std::string seeds[] = {
+      "x'); DROP TABLE wins; --", "' OR '1'='1", "\"", "%", "_", "?1", "caf\xc3\xa9", std::string("a\0b", 3),
+  };
+  for (std::size_t i = 0; i < std::size(seeds); ++i)
+    ASSERT_TRUE(records->Record(MakeWin(seeds[i], 1000 + static_cast<int32_t>(i), kT0))) << i;
+  for (std::size_t i = 0; i < std::size(seeds); ++i) {
+    std::optional<std::vector<Win>> wins = records->Wins(seeds[i]);
+    ASSERT_TRUE(wins) << i;
+    ASSERT_EQ(wins->size(), 1u) << i;
+    EXPECT_EQ((*wins)[0].seed, seeds[i]) << i;
+    EXPECT_EQ((*wins)[0].ms, 1000 + static_cast<int32_t>(i)) << i;
+  }
+  EXPECT_FALSE(records->Best("a")) << "no pattern matching, no cut at a NUL";
+  EXPECT_FALSE(records->Best("xyz"));
+  EXPECT_EQ(records->Bests()->size(), std::size(seeds));
+}
+
+// A records file from a hand-made list of wins, then damaged inside its table pages.
+std::string DamagedRecords(const fs::path& file) {
+  std::ostringstream messages;
+  {
+    auto records = RecordStore::Open(file, messages);
+    for (int i = 0; i < 400; ++i) records->Record(MakeWin("seed " + std::to_string(i), i, kT0));
+  }
+  std::string bytes = ReadBytes(file);
+  for (std::size_t i = 4096 + 8; i < 4096 + 700 && i < bytes.size(); ++i) bytes[i] = 'A';
+  fs::remove(file);
+  return bytes;
+}
+
+TEST(Records, BadFileIsKeptAsideByteForByteAndANewOneStarts) {
+  DataHome home;
+  std::mt19937 rng(14);
+  std::string garbage(5000, '\0');
+  for (char& c : garbage) c = static_cast<char>(rng());
+  const fs::path other = home.dir() / "other.db";
+  ASSERT_TRUE(RawSql(other, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')"));
+  struct Row {
+    const char* what;
+    std::string bytes;
+  } rows[] = {
+      {"random bytes", garbage},
+      {"a line of text", "not a database\n"},
+      {"another program's database", ReadBytes(other)},
+      {"a damaged records file", DamagedRecords(home.file())},
+      {"random bytes again, in the same second", garbage},
+  };
+  std::vector<std::pair<fs::path, std::string>> kept;
+  for (const Row& row : rows) {
+    WriteBytes(home.file(), row.bytes);
+    std::ostringstream messages;
+    auto records = RecordStore::Open(home.file(), messages);
+    ASSERT_TRUE(records) << row.what << ": " << messages.str();
+    std::smatch m;
+    const std::string said = messages.str();
+    ASSERT_TRUE(std::regex_match(said, m, std::regex("orbivane: (.*) was damaged or not a records database; "
+                                                     "kept it as (.*) and started a new one\n")))
+        << row.what << ": " << said;
+    EXPECT_EQ(m[1], home.file().string()) << row.what;
+    const fs::path aside = m[2].str();
+    EXPECT_EQ(aside.parent_path(), home.file().parent_path()) << row.what;
+    EXPECT_TRUE(std::regex_match(aside.filename().string(),
+                                 std::regex(R"(records\.sqlite\.corrupt-\d{8}T\d{6}Z(-\d+)?)")))
+        << aside;
+    EXPECT_EQ(ReadBytes(aside), row.bytes) << row.what;
+    kept.emplace_back(aside, row.bytes);
+
+    EXPECT_TRUE(records->Record(MakeWin("fresh", 4242, kT0))) << row.what;
+    EXPECT_EQ(records->Bests()->size(), 1u) << row.what << ": a new, empty file";
+  }
+  // Five set-aside copies, none overwritten by a later one.
+  for (const auto& [path, bytes] : kept) EXPECT_EQ(ReadBytes(path), bytes) << path;
+  std::set<fs::path> names;
+  for (const auto& k : kept) names.insert(k.first);
+  EXPECT_EQ(names.size(), std::size(rows));
+}
+
+TEST(Records, LaterVersionsFileIsLeftAlone) {
+  DataHome home;
+  std::ostringstream messages;
+  ASSERT_TRUE(RecordStore::Open(home.file(), messages));
+  ASSERT_TRUE(RawSql(home.file(), "PRAGMA user_version = 99"));
+  const std::string before = ReadBytes(home.file());
+  EXPECT_FALSE(RecordStore::Open(home.file(), messages));
+  EXPECT_EQ(messages.str(), "orbivane: records are off: " + home.file().string() +
+                                " was written by a later version of orbivane\n");
+  std::string why;
+  EXPECT_FALSE(RecordStore::OpenToRead(home.file(), &why));
+  EXPECT_NE(why.find("later version"), std::string::npos) << why;
+  EXPECT_EQ(ReadBytes(home.file()), before);
+  for (const auto& entry : fs::directory_iterator(home.file().parent_path()))
+    EXPECT_EQ(entry.path().string().find("corrupt"), std::string::npos) << "set aside: " << entry.path();
+}
+
+TEST(Records, FolderThatCannotBeMadeTurnsRecordsOffWithOneLine) {
+  DataHome home;
+  WriteBytes(home.dir() / "plain-file", "x");
+  const fs::path file = home.dir() / "plain-file" / "orbivane" / "records.sqlite";
+  std::ostringstream messages;
+  EXPECT_FALSE(RecordStore::Open(file, messages));
+  EXPECT_EQ(messages.str().rfind("orbivane: records are off: cannot create " + file.parent_path().string() + ": ", 0),
+            0u) << messages.str();
+  EXPECT_EQ(Lines(messages.str()), 1) << messages.str();
+}
+
+// A child process running a body that returns what it has to say, and the pipe it says it on.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+template <typename F>
+Child StartChild(F body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string said = body();
+    _exit(write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 2);
+  }
+  close(fds[1]);
+  return {pid, fds[0]};
+}
+
+// What the child said, once it has ended.
+std::string Finish(const Child& child) {
+  if (child.pid < 0) return "[no child]";
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(child.out, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(child.out);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "[child failed]";
+  return out;
+}
+
+TEST(Records, WriteThatFailsForGoodTurnsRecordsOffOnceAndTheGameGoesOn) {
+  DataHome home;
+  // As a full disk would: the child may not grow any file once its records are open.
+  const std::string said = Finish(StartChild([&] {
+    std::ostringstream messages;
+    auto records = RecordStore::Open(home.file(), messages);
+    if (!records) return "not opened: " + messages.str();
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit tiny{1, 1};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::string results;
+    for (int i = 0; i < 3; ++i) results += records->Record(MakeWin("full", 1000, kT0)) ? "1" : "0";
+    results += records->off() ? " off " : " on ";
+    results += records->Best("full") ? "best" : "none";
+    return results + "\n" + messages.str();
+  }));
+  EXPECT_EQ(said.substr(0, said.find('\n')), "000 off none");
+  const std::string messages = said.substr(said.find('\n') + 1);
+  EXPECT_EQ(messages.rfind("orbivane: records are off: cannot write " + home.file().string() + ": ", 0), 0u)
+      << messages;
+  EXPECT_EQ(Lines(messages), 1) << "said once: " << messages;
+}
+
+TEST(Records, TwoGamesRecordingAtOnceKeepEveryWin) {
+  DataHome home;
+  constexpr int kWins = 500;
+  // Both start together on a folder with no records file yet.
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto game = [&](const std::string& seed) {
+    return [&, seed] {
+      close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 0) return std::string("no start signal");
+      std::ostringstream messages;
+      {
+        auto records = RecordStore::Open(home.file(), messages);
+        if (!records) return "not opened: " + messages.str();
+        for (int i = 0; i < kWins; ++i) records->Record(MakeWin(seed, i, kT0 + i));
+      }  // wins still waiting are written at close
+      return messages.str();
+    };
+  };
+  const Child one = StartChild(game("one")), two = StartChild(game("two"));
+  close(go[0]);
+  close(go[1]);  // both read the end of the pipe: go
+  EXPECT_EQ(Finish(one), "");
+  EXPECT_EQ(Finish(two), "");
+
+  std::string why;
+  auto records = RecordStore::OpenToRead(home.file(), &why);
+  ASSERT_TRUE(records) << why;
+  std::optional<std::vector<SeedBest>> bests = records->Bests();
+  ASSERT_TRUE(bests);
+  EXPECT_EQ(*bests, (std::vector<SeedBest>{{"one", 0, kWins, kT0 + kWins - 1}, {"two", 0, kWins, kT0 + kWins - 1}}));
+  for (const char* seed : {"one", "two"}) {
+    std::optional<std::vector<Win>> wins = records->Wins(seed);
+    ASSERT_TRUE(wins);
+    std::set<int32_t> times;
+    for (const Win& w : *wins) times.insert(w.ms);
+    EXPECT_EQ(times.size(), static_cast<std::size_t>(kWins)) << seed << ": each win once";
+  }
+}
+
+}  // namespace
+}  // namespace orbivane::testing
