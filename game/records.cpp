@@ -222,10 +222,13 @@ Verdict Connect(const fs::path& file, int flags, Connection* c, FileId* id, std:
 // WAL, so readers never wait and games running at once take turns writing; NORMAL sync, because in
 // WAL mode it never loses a committed win to a program crash, only (rarely) the last ones to a power
 // cut, and a commit does not wait for the disk.
+// NOTE: the log is folded back into the file here, at start-up, and by the last connection to
+// close, never by a commit: that fold waits for the disk (tens of ms), and a commit runs in a frame.
 void Tune(sqlite3* db) {
   std::string mode;
   QueryText(db, "PRAGMA journal_mode = WAL", &mode);
-  sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Off(std::ostream& messages, const std::string& why) {
