@@ -57,7 +57,7 @@ done
 # least version that has the symbols they use.
 depends=$(dpkg-deb -f "$deb" Depends)
 missing=""
-for lib in libc6 libsdl2-2.0-0 libpng16-16; do
+for lib in libc6 libsdl2-2.0-0 libpng16-16 libsqlite3-0; do
   grep -Eq "(^|, )$lib \(>= [^)]+\)" <<<"$depends" || missing+=" $lib"
 done
 if [ -z "$missing" ]; then ok package.depends; else bad package.depends "no versioned$missing in: $depends"; fi
@@ -70,6 +70,10 @@ fonttool=$root/usr/bin/orbivane-font
 expect installed.version "orbivane $version" "$("$game" --version 2>&1)"
 expect installed.font-tool-version "orbivane-font $version" "$("$fonttool" --version 2>&1)"
 check installed.font-info grep -q 'Fixed 9x18' <("$fonttool" info "$root/usr/share/orbivane/vemofont.ift")
+# The records, read from an empty temporary data folder: one line, and no file made.
+mkdir "$tmp/data"
+check installed.records test "$(XDG_DATA_HOME=$tmp/data "$game" --records)" = "No wins recorded yet."
+check installed.records-no-file test -z "$(ls -A "$tmp/data")"
 
 # Man pages: they render without warnings, and name every option the programs' --help names.
 for page in usr/share/man/man6/orbivane.6.gz:"$game" usr/share/man/man1/orbivane-font.1.gz:"$fonttool"; do
