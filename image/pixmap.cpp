@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "image/png.h"
 #include "runtime/stream.h"
@@ -37,10 +38,23 @@ Pixmap::Pixmap(int width, int height, PixelFormat format, int align) : format_(f
   data_.assign(static_cast<std::size_t>(pitch_) * height_, 0);
 }
 
+Pixmap::Pixmap(int width, int height, PixelFormat format, int pitch, std::vector<uint8_t> rows)
+    : width_(width), height_(height), format_(format), pitch_(pitch), data_(std::move(rows)) {}
+
+int64_t PixmapPitch(int64_t width, PixelFormat format) {
+  return (width * BytesPerPixel(format) + 3) / 4 * 4;
+}
+
 bool PixmapFits(int64_t width, int64_t height, PixelFormat format) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
-  const int64_t pitch = (width * BytesPerPixel(format) + 3) / 4 * 4;
-  return pitch * height <= static_cast<int64_t>(kMaxBytes);
+  return PixmapPitch(width, format) * height <= static_cast<int64_t>(kMaxBytes);
+}
+
+Ref<Pixmap> AdoptPixmap(int width, int height, PixelFormat format, std::vector<uint8_t> rows) {
+  if (!PixmapFits(width, height, format)) return nullptr;
+  const int64_t pitch = PixmapPitch(width, format);
+  if (static_cast<int64_t>(rows.size()) != pitch * height) return nullptr;
+  return Ref<Pixmap>(new Pixmap(width, height, format, static_cast<int>(pitch), std::move(rows)));
 }
 
 uint32_t Pixmap::ReadPixel(int x, int y) const {

@@ -50,6 +50,9 @@ class Pixmap {
   PixelFormat format_;
   int pitch_;
   std::vector<uint8_t> data_;
+
+  Pixmap(int width, int height, PixelFormat format, int pitch, std::vector<uint8_t> rows);
+  friend Ref<Pixmap> AdoptPixmap(int, int, PixelFormat, std::vector<uint8_t>);
 };
 
 // Frames of equal size cut from a pixmap, left to right then top to bottom.
@@ -78,6 +81,12 @@ Ref<Pixmap> CreatePixmap(int width, int height, PixelFormat format, int align = 
 // True when a pixmap of width x height in the format (rows aligned to 4) is made at that size:
 // both sides 1..32768 and at most 1 GiB; CreatePixmap clamps anything else.
 bool PixmapFits(int64_t width, int64_t height, PixelFormat format);
+// Bytes per row of a pixmap of that width and format, rows aligned to 4 bytes.
+int64_t PixmapPitch(int64_t width, PixelFormat format);
+// A pixmap that takes over rows filled in elsewhere (by a decoder, without zeroing them first):
+// height rows of PixmapPitch(width, format) bytes. nullptr when PixmapFits refuses the size or
+// rows is not exactly that long.
+Ref<Pixmap> AdoptPixmap(int width, int height, PixelFormat format, std::vector<uint8_t> rows);
 int PixmapWidth(const Ref<Pixmap>& p);
 int PixmapHeight(const Ref<Pixmap>& p);
 uint8_t* PixmapRow(const Ref<Pixmap>& p, int y);

@@ -1,6 +1,6 @@
 // PNG datastreams through libpng on our Stream.
 //
-// libpng reports errors by longjmp. Every setjmp lives in a small function (ReadHeader, ReadPixels,
+// libpng reports errors by longjmp. Every setjmp lives in a small function (ReadHeader, ReadRows,
 // WriteAll) whose frame and callees hold no C++ object with a destructor, so a longjmp never skips
 // one. The stream callbacks never let a C++ exception into libpng's C frames: a failing stream is
 // caught inside Io::Read/Write/Flush, remembered, and turned into a png_error; once libpng has been
@@ -9,16 +9,18 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace orbivane {
 namespace {
 
-constexpr int kMaxSide = 32768;                              // the pixmap's limit per side
-constexpr std::size_t kMaxBytes = std::size_t(1) << 30;      // the pixmap's size limit
+constexpr int kMaxSide = 32768;                    // the pixmap's limit per side
+constexpr std::size_t kFirstStep = std::size_t(1) << 20;  // the decoded rows' first allocation
 
 // What the callbacks need: the stream and the first stream failure.
 struct Io {
@@ -75,9 +77,13 @@ struct Header {
   png_uint_32 width, height;
   int colour_type;
   int bit_depth;
+  int channels;     // bytes per decoded pixel
+  bool interlaced;  // Adam7: the rows come pass by pass, each pass a smaller image
 };
 
 // Reads the chunks up to the first IDAT and sets up the transformations. False on a libpng error.
+// NOTE: libpng's own interlace handling would need the whole image in memory before the first
+// row; without it an interlaced image comes as its seven passes, gathered by DecodedRows.
 bool ReadHeader(png_structp png, png_infop info, Header* h) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_sig_bytes(png, 8);
@@ -88,19 +94,91 @@ bool ReadHeader(png_structp png, png_infop info, Header* h) {
   png_set_expand(png);
   if (type == PNG_COLOR_TYPE_GRAY_ALPHA || (type == PNG_COLOR_TYPE_GRAY && trns))
     png_set_gray_to_rgb(png);
-  png_set_interlace_handling(png);
   png_read_update_info(png, info);
   h->width = png_get_image_width(png, info);
   h->height = png_get_image_height(png, info);
   h->colour_type = png_get_color_type(png, info);
   h->bit_depth = png_get_bit_depth(png, info);
+  h->channels = png_get_channels(png, info);
+  h->interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   return true;
 }
 
-// Decodes every row and reads on to the end of IEND. False on a libpng error.
-bool ReadPixels(png_structp png, png_infop info, png_bytepp rows) {
+// The size of pass p (0..6) of an interlaced image; the whole image as pass 0 otherwise.
+png_uint_32 PassCols(const Header& h, int p) {
+  return h.interlaced ? PNG_PASS_COLS(h.width, p) : p == 0 ? h.width : 0;
+}
+png_uint_32 PassRows(const Header& h, int p) {
+  return h.interlaced ? PNG_PASS_ROWS(h.height, p) : p == 0 ? h.height : 0;
+}
+
+// The decoded rows, in memory that grows with them: a header that declares a huge image costs
+// nothing until its data delivers the rows. A plain image's rows land at the pixmap's pitch, ready
+// to be adopted; an interlaced image's passes are packed one after another and spread out once
+// all of them have arrived.
+class DecodedRows {
+ public:
+  DecodedRows(const Header& h, std::size_t pitch)
+      : h_(h), pitch_(pitch), total_(pitch * h.height) {
+    if (h.interlaced) scratch_.resize(std::size_t(h.width) * std::size_t(h.channels));
+  }
+
+  // Where libpng writes the next row (it writes the image's full width even for a pass row).
+  png_bytep Slot() { return h_.interlaced ? scratch_.data() : Append(pitch_); }
+  // Keeps the row just written, cols pixels wide.
+  void Keep(png_uint_32 cols) {
+    if (!h_.interlaced) return;
+    const std::size_t n = std::size_t(cols) * std::size_t(h_.channels);
+    std::memcpy(Append(n), scratch_.data(), n);
+  }
+  // Every row at the pixmap's pitch, top to bottom.
+  std::vector<uint8_t> Image() { return h_.interlaced ? Spread() : std::move(bytes_); }
+
+ private:
+  // Room for n more bytes. The capacity doubles, from at most kFirstStep up to the whole image.
+  png_bytep Append(std::size_t n) {
+    const std::size_t need = bytes_.size() + n;
+    if (need > bytes_.capacity())
+      bytes_.reserve(std::max(need, std::min(total_, std::max(2 * bytes_.capacity(), kFirstStep))));
+    bytes_.resize(need);
+    return bytes_.data() + need - n;
+  }
+
+  // The passes' pixels put where they belong (Adam7).
+  std::vector<uint8_t> Spread() const {
+    std::vector<uint8_t> out(total_);
+    const std::size_t ch = std::size_t(h_.channels);
+    const uint8_t* src = bytes_.data();
+    for (int p = 0; p < PNG_INTERLACE_ADAM7_PASSES; ++p) {
+      const png_uint_32 cols = PassCols(h_, p), rows = PassRows(h_, p);
+      if (cols == 0) continue;
+      for (png_uint_32 r = 0; r < rows; ++r) {
+        uint8_t* row = out.data() + std::size_t(PNG_ROW_FROM_PASS_ROW(r, p)) * pitch_;
+        for (png_uint_32 c = 0; c < cols; ++c, src += ch)
+          std::memcpy(row + std::size_t(PNG_COL_FROM_PASS_COL(c, p)) * ch, src, ch);
+      }
+    }
+    return out;
+  }
+
+  Header h_;
+  std::size_t pitch_, total_;
+  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> scratch_;
+};
+
+// Decodes every row, pass by pass, and reads on to the end of IEND. False on a libpng error.
+// libpng skips the passes that hold no pixel, and so does this loop.
+bool ReadRows(png_structp png, png_infop info, const Header* h, DecodedRows* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
+  for (int p = 0; p < PNG_INTERLACE_ADAM7_PASSES; ++p) {
+    const png_uint_32 cols = PassCols(*h, p), n = PassRows(*h, p);
+    if (cols == 0) continue;
+    for (png_uint_32 r = 0; r < n; ++r) {
+      png_read_row(png, rows->Slot(), nullptr);
+      rows->Keep(cols);
+    }
+  }
   png_read_end(png, info);
   return true;
 }
@@ -119,29 +197,16 @@ bool WriteAll(png_structp png, png_infop info, png_uint_32 w, png_uint_32 h, int
 }
 
 PixelFormat FormatFor(const Header& h, bool* ok) {
+  PixelFormat f = PixelFormat::RGBA8888;
   *ok = h.bit_depth == 8;
   switch (h.colour_type) {
-    case PNG_COLOR_TYPE_GRAY: return PixelFormat::I8;
-    case PNG_COLOR_TYPE_RGB: return PixelFormat::RGB888;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return PixelFormat::RGBA8888;
-    default: *ok = false; return PixelFormat::RGBA8888;
+    case PNG_COLOR_TYPE_GRAY: f = PixelFormat::I8; break;
+    case PNG_COLOR_TYPE_RGB: f = PixelFormat::RGB888; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: break;
+    default: *ok = false;
   }
-}
-
-// Creates the pixmap that receives the rows, or nullptr when it would exceed the pixmap's limits.
-Ref<Pixmap> TargetFor(const Header& h, PixelFormat f) {
-  if (h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide) return nullptr;
-  std::size_t bytes = std::size_t(h.width) * h.height * BytesPerPixel(f);
-  if (bytes > kMaxBytes) return nullptr;
-  Ref<Pixmap> p = CreatePixmap(int(h.width), int(h.height), f);
-  if (!p || p->Width() != int(h.width) || p->Height() != int(h.height)) return nullptr;
-  return p;
-}
-
-std::vector<png_bytep> RowPointers(Pixmap& p) {
-  std::vector<png_bytep> rows(std::size_t(p.Height()));
-  for (int y = 0; y < p.Height(); ++y) rows[std::size_t(y)] = p.Row(y);
-  return rows;
+  *ok = *ok && h.channels == BytesPerPixel(f);
+  return f;
 }
 
 // Owns the libpng structures of one read or write.
@@ -183,10 +248,11 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
     if (ReadHeader(h.png, h.info, &hdr)) {
       bool ok = false;
       PixelFormat f = FormatFor(hdr, &ok);
-      Ref<Pixmap> p = ok ? TargetFor(hdr, f) : nullptr;
-      if (p) {
-        std::vector<png_bytep> rows = RowPointers(*p);
-        if (ReadPixels(h.png, h.info, rows.data())) result = p;
+      // NOTE: nothing of the image's size is allocated before its rows arrive (DecodedRows).
+      if (ok && PixmapFits(hdr.width, hdr.height, f)) {
+        DecodedRows rows(hdr, std::size_t(PixmapPitch(hdr.width, f)));
+        if (ReadRows(h.png, h.info, &hdr, &rows))
+          result = AdoptPixmap(int(hdr.width), int(hdr.height), f, rows.Image());
       }
     }
   }
