@@ -412,8 +412,17 @@ TEST(FontFile, EmbeddedFontHasTheStatedLayout) {
   EXPECT_EQ(ImageFrameCount(f->image), 256);
   EXPECT_EQ(ImageWidth(f->image), 12);
   EXPECT_EQ(ImageHeight(f->image), 18);
-  // Writing it again gives the same file.
+  // Writing it again gives the same file. The browser build's codec compresses otherwise than the
+  // libpng that made the asset: there what it writes must read back to a font that writes alike.
+#ifdef __EMSCRIPTEN__
+  MemoryStream again(Written(*f));
+  Ref<Font> g = Font::Read(again);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->charw, f->charw);
+  EXPECT_EQ(Written(*g), Written(*f));
+#else
   EXPECT_EQ(Written(*f), bytes);
+#endif
 }
 
 // Rows of the cell of code c that hold a set pixel, as (top, bottom); (-1, -1) when blank.

@@ -2,6 +2,9 @@
 // fallback of drawtext, and the measuring helpers.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "font/font.h"
 #include "backends/headless/headless.h"
 #include "text_fixture.h"
@@ -19,6 +22,20 @@ String RegisterFontFile(const char* name, int32_t width) {
   files.push_back(s.Bytes());
   RegisterEmbedded(Str(name), files.back().data(), files.back().size());
   return u"incbin::" + Str(name);
+}
+
+// What f prints on standard output. In the wasm build (under node) gtest cannot redirect descriptor
+// 1, so there nothing is captured and the caller leaves that check out.
+template <class F>
+std::optional<std::string> Printed(F&& f) {
+#ifdef __EMSCRIPTEN__
+  f();
+  return std::nullopt;
+#else
+  ::testing::internal::CaptureStdout();
+  f();
+  return ::testing::internal::GetCapturedStdout();
+#endif
 }
 
 class FontModuleTest : public ::testing::Test {
@@ -50,9 +67,9 @@ TEST_F(FontModuleTest, LoadOfNothingChangesNothing) {
 }
 
 TEST_F(FontModuleTest, DrawtextWithoutFontPrintsTheText) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(drawtext(u"Resources:", 8, 4), 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Resources:\n");
+  if (auto out = Printed([] { EXPECT_EQ(drawtext(u"Resources:", 8, 4), 0); })) {
+    EXPECT_EQ(*out, "Resources:\n");
+  }
   EXPECT_TRUE(testing::DrawnGlyphs().empty());
   EXPECT_EQ(fonttextwidth(u"abc"), 0);
   EXPECT_EQ(fontcharwidth('a'), 0);
@@ -60,9 +77,9 @@ TEST_F(FontModuleTest, DrawtextWithoutFontPrintsTheText) {
 
 TEST_F(FontModuleTest, DrawtextDrawsWithTheDefaultAtTruncatedPosition) {
   setfont(MakeFont(6, 18, 1));
-  ::testing::internal::CaptureStdout();
-  drawtext(u"AB", 8.9f, -4.7f);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  if (auto out = Printed([] { drawtext(u"AB", 8.9f, -4.7f); })) {
+    EXPECT_EQ(*out, "");
+  }
   EXPECT_EQ(testing::DrawnGlyphs(), (std::vector<testing::Glyph>{{8, -4, 'A'}, {15, -4, 'B'}}));
   // Positions beyond the int range saturate instead of being undefined.
   drawtext(u"A", 1e30f, -1e30f);

@@ -1,11 +1,14 @@
 // The PNG reader over the PngSuite: every valid file decodes to the format its header calls for,
 // with the pixels an independent decoder (ImageMagick) gives; every corrupt x*.png gives none.
+// Both PNG codecs (libpng natively, the page's codec in the browser build) must give what
+// pngsuite_decoded.txt records for each file, so the two builds read every file alike.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "font/font.h"
 #include "image/png.h"
@@ -111,6 +114,55 @@ TEST(PngSuite, ValidFilesDecodeLikeAnIndependentDecoder) {
                         << " want " << argb;
       }
   }
+}
+
+const char* FormatName(PixelFormat f) {
+  switch (f) {
+    case PixelFormat::I8: return "I8";
+    case PixelFormat::A8: return "A8";
+    case PixelFormat::BGR888: return "BGR888";
+    case PixelFormat::RGB888: return "RGB888";
+    case PixelFormat::BGRA8888: return "BGRA8888";
+    case PixelFormat::RGBA8888: return "RGBA8888";
+  }
+  return "?";
+}
+
+// "name format width height digest" (FNV-1a over the ARGB pixels, row by row), or "name none".
+std::string DecodedLine(const std::string& name, const Ref<Pixmap>& p) {
+  if (!p) return name + " none";
+  uint64_t h = 14695981039346656037u;
+  for (int y = 0; y < p->Height(); ++y)
+    for (int x = 0; x < p->Width(); ++x)
+      for (uint32_t v = p->ReadPixel(x, y), i = 0; i < 4; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 1099511628211u;
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
+  return name + " " + FormatName(p->Format()) + " " + std::to_string(p->Width()) + " " +
+         std::to_string(p->Height()) + " " + digest;
+}
+
+TEST(PngSuite, EveryFileDecodesAsRecorded) {
+  std::map<std::string, std::string> recorded;
+  std::ifstream table{std::string(ORBIVANE_PNGSUITE_TABLE)};
+  for (std::string line; std::getline(table, line);)
+    if (!line.empty() && line[0] != '#') recorded[line.substr(0, line.find(' '))] = line;
+  ASSERT_GT(recorded.size(), 170u) << ORBIVANE_PNGSUITE_TABLE;
+  std::size_t seen = 0;
+  for (bool corrupt : {false, true})
+    for (const fs::path& p : SuiteFiles('x', corrupt)) {
+      const std::string name = p.filename().string();
+      std::vector<uint8_t> bytes = FileBytes(p);
+      const std::size_t end = bytes.size();
+      bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
+      MemoryStream s(bytes);
+      Ref<Pixmap> got = ReadPngStream(s);
+      EXPECT_EQ(DecodedLine(name, got), recorded[name]);
+      if (got) {
+        EXPECT_EQ(s.Pos(), end) << name << ": the reader must stop right after IEND";
+      }
+      ++seen;
+    }
+  EXPECT_EQ(seen, recorded.size()) << "files in the table that the suite no longer has";
 }
 
 TEST(PngSuite, CorruptFilesGiveNone) {

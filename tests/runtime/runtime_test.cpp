@@ -112,6 +112,9 @@ TEST(Strings, StripExtension) {
 }
 
 TEST(Strings, PrintLineWritesTextAndLineEnd) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "capturing stdout needs dup2 on descriptor 1, which node's raw file system lacks";
+#endif
   testing::internal::CaptureStdout();
   PrintLine(u"hello \u00e9");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello \xC3\xA9\n");

@@ -431,7 +431,11 @@ TEST_F(TextField, RandomInputKeepsPositionsInsideTheText) {
       Frame();
       h->SetKey(k, false);
     } else {
-      h->SetMouse(static_cast<int>(rng() % 140), static_cast<int>(rng() % 100));
+      // The draws in sequence (y first, as GCC evaluated the two arguments this call used to
+      // take), so every compiler replays the same input.
+      const int my = static_cast<int>(rng() % 100);
+      const int mx = static_cast<int>(rng() % 140);
+      h->SetMouse(mx, my);
       h->SetButton(1, rng() % 2 == 0);
     }
     if (rng() % 50 == 0) tf->maxundobuffersize = static_cast<int32_t>(rng() % 70) - 5;
