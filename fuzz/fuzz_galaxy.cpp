@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
 #include "runtime/random.h"
+#include "runtime/trig.h"
 
 using namespace orbivane;
 
@@ -150,8 +151,8 @@ bool GenPositions(Worlds& worlds, int32_t count, double radius, double mindist) 
     for (int tries = 0;;) {
       const double angle = RandomRange(1.0, 0.0) * 360.0;
       const double dist = RandomRange(radius, 0.0);
-      x = std::cos(angle * 0.017453292519943295) * dist;
-      y = std::sin(angle * 0.017453292519943295) * dist;
+      x = Cos(angle) * dist;  // degrees, the same bits in every build
+      y = Sin(angle) * dist;
       bool valid = true;
       for (const Ref<world>& o : worlds) {
         const double dx = o->x - x, dy = o->y - y;

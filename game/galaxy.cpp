@@ -9,11 +9,11 @@
 #include "game/galaxy.h"
 #include "platform/graphics.h"
 #include "runtime/random.h"
+#include "runtime/trig.h"
 
 namespace orbivane {
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
 
 double DistSq(const world& a, const world& b) {
   double dx = a.x - b.x, dy = a.y - b.y;
@@ -202,8 +202,9 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
     for (int tries = 0;;) {
       double angle = RandomRange(1.0, 0.0) * 360.0;
       double dist = RandomRange(radius, 0.0);
-      x = std::cos(angle * kDegToRad) * dist;
-      y = std::sin(angle * kDegToRad) * dist;
+      // NOTE: Cos and Sin, not the C library's: the same bits in every build, so the same galaxy.
+      x = Cos(angle) * dist;
+      y = Sin(angle) * dist;
       bool valid = true;
       for (auto& o : worlds) {
         double dx = o->x - x, dy = o->y - y;

@@ -1,0 +1,84 @@
+// Sine and cosine from a quadrant reduction and Taylor polynomials on [-pi/4, pi/4].
+// NOTE: compiled with -ffp-contract=off (runtime/CMakeLists.txt): a fused multiply-add where one
+// compiler chooses it would change the last bit.
+#include "runtime/trig.h"
+
+#include <cmath>
+
+namespace orbivane {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kTwoOverPi = 0.63661977236758134;
+// pi / 2 in two parts (Cody and Waite): the first has 33 significant bits, so n times it is exact
+// for the quadrant counts that matter here.
+constexpr double kPio2Hi = 1.57079632673412561417e+00;
+constexpr double kPio2Lo = 6.07710050650619224932e-11;
+
+// sin r for |r| <= pi/4: odd terms up to r^17.
+double SinKernel(double r) {
+  const double z = r * r;
+  double p = 1.0 / 355687428096000.0;  // 1/17!
+  p = p * z - 1.0 / 1307674368000.0;   // 1/15!
+  p = p * z + 1.0 / 6227020800.0;      // 1/13!
+  p = p * z - 1.0 / 39916800.0;        // 1/11!
+  p = p * z + 1.0 / 362880.0;          // 1/9!
+  p = p * z - 1.0 / 5040.0;            // 1/7!
+  p = p * z + 1.0 / 120.0;             // 1/5!
+  p = p * z - 1.0 / 6.0;               // 1/3!
+  return r + r * z * p;
+}
+
+// cos r for |r| <= pi/4: even terms up to r^18.
+double CosKernel(double r) {
+  const double z = r * r;
+  double p = -1.0 / 6402373705728000.0;  // 1/18!
+  p = p * z + 1.0 / 20922789888000.0;    // 1/16!
+  p = p * z - 1.0 / 87178291200.0;       // 1/14!
+  p = p * z + 1.0 / 479001600.0;         // 1/12!
+  p = p * z - 1.0 / 3628800.0;           // 1/10!
+  p = p * z + 1.0 / 40320.0;             // 1/8!
+  p = p * z - 1.0 / 720.0;               // 1/6!
+  p = p * z + 1.0 / 24.0;                // 1/4!
+  return 1.0 - 0.5 * z + z * z * p;
+}
+
+// x = n * pi/2 + r with |r| <= pi/4 (about); returns r and the quadrant n mod 4.
+double Reduce(double x, int* quadrant) {
+  const double n = std::nearbyint(x * kTwoOverPi);
+  const double r = (x - n * kPio2Hi) - n * kPio2Lo;
+  const double q = std::fmod(n, 4.0);
+  *quadrant = static_cast<int>(q < 0 ? q + 4.0 : q);
+  return r;
+}
+
+}  // namespace
+
+double Sin(double degrees) {
+  const double x = degrees * kDegToRad;
+  if (!std::isfinite(x)) return NAN;
+  int q = 0;
+  const double r = Reduce(x, &q);
+  switch (q) {
+    case 0: return SinKernel(r);
+    case 1: return CosKernel(r);
+    case 2: return -SinKernel(r);
+    default: return -CosKernel(r);
+  }
+}
+
+double Cos(double degrees) {
+  const double x = degrees * kDegToRad;
+  if (!std::isfinite(x)) return NAN;
+  int q = 0;
+  const double r = Reduce(x, &q);
+  switch (q) {
+    case 0: return CosKernel(r);
+    case 1: return -SinKernel(r);
+    case 2: return -CosKernel(r);
+    default: return SinKernel(r);
+  }
+}
+
+}  // namespace orbivane
