@@ -2,8 +2,8 @@
 # Builds everything (installing missing Debian packages first) and runs every test: the unit tests,
 # the real-window tests under their own Xvfb, the examples built against an installed copy
 # (scripts/examples.sh), the same unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, every fuzz target for 30 seconds after its committed corpus, and the
-# Debian package's checks (packaging/check-deb.sh).
+# UndefinedBehaviorSanitizer, every fuzz target for 30 seconds after its committed corpus, the
+# Debian package's checks (packaging/check-deb.sh), and the browser build's (scripts/web-test.sh).
 # The last line reads "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -69,6 +69,17 @@ if [ "${ORBIVANE_SKIP_PACKAGE:-0}" != 1 ]; then
   # The Debian package: built, checked by lintian, extracted and tried; each check counts as a test.
   echo "== Debian package"
   packaging/check-deb.sh 2>&1 | tee "$log"
+  ok=$(grep -c ' ok$' "$log")
+  bad=$(grep -c ' FAILED' "$log")
+  [ $((ok + bad)) -eq 0 ] && bad=1
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+fi
+
+if [ "${ORBIVANE_SKIP_WEB:-0}" != 1 ]; then
+  # The browser build: the unit suite under node, the page in headless Chromium; each test counts.
+  echo "== browser build"
+  scripts/web-test.sh 2>&1 | tee "$log"
   ok=$(grep -c ' ok$' "$log")
   bad=$(grep -c ' FAILED' "$log")
   [ $((ok + bad)) -eq 0 ] && bad=1

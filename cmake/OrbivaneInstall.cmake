@@ -16,13 +16,15 @@ set(ORBIVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orbivane)
 set(ORBIVANE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # Components, lowest first, with their folders, descriptions and the system packages beneath them.
-set(ORBIVANE_COMPONENTS runtime image platform headless sdl geometry colour font input widgets)
+set(ORBIVANE_COMPONENTS runtime image platform headless gl sdl geometry colour font input widgets)
 set(orbivane_folder_headless backends/headless)
+set(orbivane_folder_gl backends/gl)
 set(orbivane_folder_sdl backends/sdl)
 set(orbivane_about_runtime "random numbers, ordered lists, strings, byte streams and embedded data")
 set(orbivane_about_image "pixel buffers, images and PNG reading and writing")
 set(orbivane_about_platform "the window, drawing and input layer with its clock")
 set(orbivane_about_headless "a backend without a window: virtual clock, scripted input, recorded drawing")
+set(orbivane_about_gl "the batched OpenGL renderer of the window backends")
 set(orbivane_about_sdl "the SDL2/OpenGL window backend")
 set(orbivane_about_geometry "integer Vector and rect with their stream records")
 set(orbivane_about_colour "colour-space conversions, pixel compositing and 144 blend modes")
@@ -30,10 +32,11 @@ set(orbivane_about_font "bitmap fonts with the embedded font: drawing, measuring
 set(orbivane_about_input "key bindings with auto-repeat, modifier state, mouse state")
 set(orbivane_about_widgets "an editable text field with selection, undo and a clipboard")
 set(orbivane_system_pc_image libpng)
+set(orbivane_system_pc_gl gl)
 set(orbivane_system_pc_sdl "sdl2 gl")
 # Headers that are a folder's own business and stay out of the installed tree: every *_internal.h,
 # and these.
-set(ORBIVANE_PRIVATE_HEADERS runtime/lowercase_table.h colour/spacerow.h backends/sdl/gl_renderer.h)
+set(ORBIVANE_PRIVATE_HEADERS runtime/lowercase_table.h colour/spacerow.h)
 
 file(RELATIVE_PATH orbivane_pc_to_prefix /${ORBIVANE_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" orbivane_pc_to_prefix "${orbivane_pc_to_prefix}")

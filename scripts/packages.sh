@@ -6,3 +6,6 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
                clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db)
+# The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser
+# needs acorn, and Chromium for the browser tests. npm comes with the machine's nodejs.
+WEB_PACKAGES=(emscripten node-acorn chromium)

@@ -1,14 +1,22 @@
-// The OpenGL side of the SDL backend: one vertex buffer per frame, batched by texture.
+// The OpenGL side of the SDL and web backends: one vertex buffer per frame, batched by texture.
+// The same calls run on desktop OpenGL 3.3 core and on OpenGL ES 3.0 (WebGL2); only the shaders'
+// first lines differ.
 //
 // Shapes carry u < 0 and need no texture, so they join whatever batch is open; only a change from
 // one Image to another starts a new draw call. The fragment shader applies the masked rule: a
 // pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
 // discarded. Coordinates are window pixels with the origin at the top left corner; a pixel's
 // centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels.
-#include "backends/sdl/gl_renderer.h"
+#include "backends/gl/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#define ORBIVANE_GLSL "#version 300 es\nprecision mediump float;\n"
+#else
 #include <GL/gl.h>
 #include <GL/glext.h>
+#define ORBIVANE_GLSL "#version 330 core\n"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +26,7 @@ namespace orbivane {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = ORBIVANE_GLSL R"(
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 col;
@@ -32,7 +40,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = ORBIVANE_GLSL R"(
 in vec2 v_uv;
 in vec4 v_col;
 uniform sampler2D tex;

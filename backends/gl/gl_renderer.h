@@ -1,4 +1,5 @@
-// gl_renderer: turns a frame's drawing list into OpenGL 3.3 core calls, for the SDL backend only.
+// gl_renderer: turns a frame's drawing list into OpenGL 3.3 core (SDL backend) or OpenGL ES 3.0
+// (WebGL2, web backend) calls.
 // One vertex buffer per frame; a new draw call only where the texture changes (shapes need none,
 // so a run of shapes and images of one Image is one call). Needs a current GL context.
 #pragma once

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "backends/sdl/gl_renderer.h"
+#include "backends/gl/gl_renderer.h"
 
 namespace orbivane {
 

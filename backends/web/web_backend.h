@@ -1,0 +1,37 @@
+// web_backend: the game in a browser tab. Emscripten's HTML5 API for the page's events, WebGL2 for
+// drawing (the batched renderer of backends/gl), the page's monotonic clock. The game's blocking
+// loops stay as they are: built with ASYNCIFY, SleepMillis yields to the browser, which then runs
+// the event handlers and shows the frame.
+// Not here: the page itself (web/index.html) and the PNG codec (image/png_web.cpp).
+//
+//   auto b = MakeWebBackend();          // needs a <canvas id="canvas"> on the page
+//   WebBackend& web = *b;
+//   SetBackend(std::move(b));
+//   ... web.stats.frames, web.stats.first_frame_ms
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace orbivane {
+
+// What the page measures of itself: when the first frame was shown (ms since the page started
+// loading) and how long the game ran between sleeps, in total.
+struct WebFrameStats {
+  int64_t frames = 0;
+  double first_frame_ms = -1;
+  double busy_ms = 0;
+};
+
+class WebBackend : public Backend {
+ public:
+  WebFrameStats stats;
+  virtual ~WebBackend() = default;
+};
+
+// The browser backend; it listens to the page's events from now on. The window is the canvas.
+std::unique_ptr<WebBackend> MakeWebBackend();
+
+}  // namespace orbivane

@@ -1,0 +1,211 @@
+// The page in Debian's Chromium, headless, with WebGL2 on SwiftShader: the seed prompt, a galaxy
+// from a typed seed, replaying it, the view's wheel zoom, middle-button reset and right drag, and
+// the same galaxy as the desktop build for the same seed, compared through the page's worlds hook.
+//
+//   ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
+//     node --test web/tests/
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { PNG } from 'pngjs';
+import { chromium } from 'playwright-core';
+import { servePage } from './serve.mjs';
+
+const WORLD_COLOURS = [[220, 20, 30], [0, 185, 40], [0, 95, 235]];
+const STRIP = [0, 10, 60];
+
+let server, browser, page, W, H;
+
+before(async () => {
+  server = await servePage(process.env.ORBIVANE_PAGE_DIR);
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run'],
+  });
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(server.url);
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbivane_frames &&
+                                   Module._orbivane_frames() > 2, null, { timeout: 60000 });
+  ({ W, H } = await page.evaluate(() => ({ W: Module.canvas.width, H: Module.canvas.height })));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+const frames = () => page.evaluate(() => Module._orbivane_frames());
+const worlds = async () => {
+  const text = await page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()));
+  return text ? JSON.parse(text).worlds : null;
+};
+const rawWorlds = () => page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()));
+
+// Lets the game run n more frames (it polls its input once a frame).
+async function settle(n = 4) {
+  const start = await frames();
+  await page.waitForFunction((s) => Module._orbivane_frames() >= s, start + n, { timeout: 20000 });
+}
+
+// The canvas as the page shows it: RGB at (x, y) in canvas pixels.
+async function snapshot() {
+  const png = PNG.sync.read(await page.locator('#canvas').screenshot());
+  assert.equal(png.width, W);
+  return (x, y) => {
+    const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+    return [png.data[i], png.data[i + 1], png.data[i + 2]];
+  };
+}
+
+const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
+
+async function canvasPoint(x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return [box.x + x, box.y + y];
+}
+
+// A key held for a few frames: the game sees keys held at its once-a-frame poll, not presses.
+const tap = (key) => page.keyboard.press(key, { delay: 100 });
+
+async function startGame(seed) {
+  for (let i = 0; i < 12; i++) await tap('Backspace');
+  await page.keyboard.type(seed);
+  await tap('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  await settle();
+}
+
+// Where world w's disc sits for a camera at zoom, dragged by (dx, dy) screen pixels.
+function screenOf(w, zoom, dx = 0, dy = 0) {
+  return [w.x * zoom + Math.floor(W / 2) + dx, w.y * zoom + Math.floor(H / 2) + dy];
+}
+
+// Worlds whose disc (radius r) lies wholly on the canvas, clear of the display's two panels.
+function visible(ws, zoom, dx = 0, dy = 0) {
+  const r = Math.max(16, 48 * zoom) + 6;
+  return ws.filter((w) => {
+    const [x, y] = screenOf(w, zoom, dx, dy);
+    return x - r > 190 && x + r < W && y - r > 0 && y + r < H - 30;
+  });
+}
+
+// Each world's disc, a little below its centre (under its price label), shows the world's colour.
+async function expectDiscs(ws, zoom, dx = 0, dy = 0) {
+  const pixel = await snapshot();
+  const shown = visible(ws, zoom, dx, dy);
+  assert.ok(shown.length >= 3, `only ${shown.length} worlds on the canvas`);
+  for (const w of shown) {
+    const [x, y] = screenOf(w, zoom, dx, dy);
+    const r = Math.max(16, 48 * zoom);
+    const got = pixel(x, y + 0.75 * r);
+    assert.ok(near(got, WORLD_COLOURS[w.color]), `world at ${w.x},${w.y}: ${got} at ${x},${y}`);
+  }
+}
+
+// ---- the tests -----------------------------------------------------------------------------------
+
+test('the canvas is the screen less 192 x 128 and the prompt shows its strip and caption', async () => {
+  const screen = await page.evaluate(() => [screen.width, screen.height]);
+  assert.deepEqual([W, H], [screen[0] - 192, screen[1] - 128]);
+  assert.equal(await page.title(), 'Orbivane');
+  const pixel = await snapshot();
+  const fx = Math.floor(W / 2) - 60, fy = Math.floor(H / 2) + 10;
+  assert.ok(near(pixel(fx + 100, fy + 17), STRIP), 'the dark-blue strip behind the field');
+  // The caption: white glyph pixels in the band 20 pixels above the field, centred.
+  let white = 0;
+  for (let y = fy - 20; y < fy - 2; y++)
+    for (let x = Math.floor(W / 2) - 150; x < Math.floor(W / 2) + 150; x++)
+      if (near(pixel(x, y), [255, 255, 255])) white++;
+  assert.ok(white > 150, `caption pixels: ${white}`);
+});
+
+test('a typed seed and Enter give a galaxy with the three world colours and white owner rings', async () => {
+  await startGame('Orbivane');
+  const ws = await worlds();
+  assert.ok(ws.length >= 20, `${ws.length} worlds`);
+  for (const w of ws) assert.equal(w.links.filter((l) => l >= 0).length, 3);
+  await page.mouse.move(...(await canvasPoint(W - 2, 2)));  // nothing hovered
+  await settle();
+  await expectDiscs(ws, 1);
+  // The player owns the nearest world of each colour: white rings, 5 pixels wide, around them.
+  const pixel = await snapshot();
+  const owned = [0, 1, 2].map((c) => ws.find((w) => w.color === c)).filter(Boolean);
+  for (const w of owned) {
+    const [x, y] = screenOf(w, 1);
+    assert.ok(near(pixel(x, y - 48 - 2.5), [255, 255, 255]), `ring above world ${w.x},${w.y}`);
+  }
+});
+
+test('Escape and Enter replay the same galaxy', async () => {
+  const before = await rawWorlds();
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '', null,
+                             { timeout: 20000 });
+  await page.keyboard.up('Escape');
+  await settle();
+  await tap('Enter');  // the prompt offers the previous seed
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(await rawWorlds(), before);
+});
+
+test('the wheel zooms by 1.25 a step, the middle button resets, the right button drags', async () => {
+  const ws = await worlds();
+  const [cx, cy] = await canvasPoint(W - 2, 2);
+  await page.mouse.move(cx, cy);
+  await page.mouse.wheel(0, 100);  // one notch towards the user: zoom 1 / 1.25
+  await settle();
+  await expectDiscs(ws, 0.8);
+  await page.mouse.down({ button: 'middle' });
+  await settle(2);  // held across polls, as a hand holds it
+  await page.mouse.up({ button: 'middle' });
+  await settle();
+  await expectDiscs(ws, 1);
+  await page.mouse.move(cx - 200, cy + 200);
+  await page.mouse.down({ button: 'right' });
+  await settle(2);
+  await page.mouse.move(cx - 170, cy + 190, { steps: 3 });
+  await settle(2);
+  await page.mouse.up({ button: 'right' });
+  await page.mouse.move(cx, cy);
+  await settle();
+  await expectDiscs(ws, 1, 30, -10);
+  const menu = await page.evaluate(() => {
+    const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+    return Module.canvas.dispatchEvent(e);
+  });
+  assert.equal(menu, false, 'the context menu is suppressed over the canvas');
+});
+
+test('the same seed gives the same galaxy as the desktop build, world for world', async () => {
+  const tool = process.env.ORBIVANE_WORLDS_JSON;
+  assert.ok(tool, 'ORBIVANE_WORLDS_JSON names the desktop build\'s orbivane-worlds-json');
+  for (const seed of ['Orbivane', '12345', 'Zebra 7']) {
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '');
+    await page.keyboard.up('Escape');
+    await settle();
+    await startGame(seed);
+    const desktop = execFileSync(tool, [seed], { encoding: 'utf8' }).trim();
+    const shown = await rawWorlds();
+    assert.deepEqual(JSON.parse(shown).worlds, JSON.parse(desktop).worlds, `seed ${seed}`);
+    assert.equal(shown, desktop, `seed ${seed}: the same numbers, written alike`);
+  }
+});
+
+test('the page measures its first frame and the time per frame', async () => {
+  const stats = await page.evaluate(() => ({
+    frames: Module._orbivane_frames(),
+    first: Module._orbivane_first_frame_ms(),
+    busy: Module._orbivane_busy_ms(),
+  }));
+  assert.ok(stats.frames > 10 && stats.first > 0 && stats.busy > 0);
+  console.log(`# page: first frame ${stats.first.toFixed(0)} ms after load; ` +
+              `${(stats.busy / stats.frames).toFixed(2)} ms of CPU per frame over ${stats.frames} frames`);
+});
