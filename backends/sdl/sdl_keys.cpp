@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "backends/sdl/sdl_backend.h"
+#include "platform/keycodes.h"
 
 namespace orbivane {
 
@@ -81,24 +82,6 @@ int NamedKey(SDL_Keycode k) {
   }
 }
 
-// The punctuation keys of a US keyboard, by the character they type unshifted.
-int PunctuationKey(SDL_Keycode k) {
-  switch (k) {
-    case ';': return 186;
-    case '=': return 187;
-    case ',': return 188;
-    case '-': return 189;
-    case '.': return 190;
-    case '/': return 191;
-    case '`': return 192;
-    case '[': return 219;
-    case '\\': return 220;
-    case ']': return 221;
-    case '\'': return 222;
-    default: return 0;
-  }
-}
-
 // The code of the key at this position on a US keyboard.
 int KeyAtPosition(int s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 'A' + (s - SDL_SCANCODE_A);
@@ -128,7 +111,7 @@ int VirtualKeyFromSdl(int sdl_keycode, int sdl_scancode) {
   if (k >= 'a' && k <= 'z') return 'A' + (k - 'a');
   if (k >= '0' && k <= '9') return k;  // a layout that types digits elsewhere
   if (int code = NamedKey(k)) return code;
-  if (int code = PunctuationKey(k)) return code;
+  if (int code = k >= 0 && k < 128 ? UsPunctuationKey(static_cast<char32_t>(k)) : 0) return code;
   return KeyAtPosition(sdl_scancode);
 }
 

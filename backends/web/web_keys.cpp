@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/keycodes.h"
 #include "runtime/strings.h"
 
 namespace orbivane {
@@ -37,24 +38,6 @@ constexpr Named kCodeKeys[] = {
     {"ShiftRight", 161}, {"ControlLeft", 162}, {"ControlRight", 163}, {"AltLeft", 164},
     {"AltRight", 165}, {"MetaLeft", 91}, {"MetaRight", 92}, {"OSLeft", 91}, {"OSRight", 92}};
 
-// The punctuation keys of a US keyboard, by the character they type unshifted.
-int PunctuationKey(char c) {
-  switch (c) {
-    case ';': return 186;
-    case '=': return 187;
-    case ',': return 188;
-    case '-': return 189;
-    case '.': return 190;
-    case '/': return 191;
-    case '`': return 192;
-    case '[': return 219;
-    case '\\': return 220;
-    case ']': return 221;
-    case '\'': return 222;
-    default: return 0;
-  }
-}
-
 // The code of the key at this position on a US keyboard.
 constexpr Named kUsPositions[] = {
     {"Semicolon", 186}, {"Equal", 187}, {"Comma", 188}, {"Minus", 189}, {"Period", 190},
@@ -87,7 +70,7 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code, int location)
     if (c >= 'A' && c <= 'Z') return c;
     if (c >= '0' && c <= '9') return c;  // a layout that types digits elsewhere
     if (c == ' ') return 32;
-    if (int vk = PunctuationKey(c)) return vk;
+    if (int vk = UsPunctuationKey(static_cast<unsigned char>(c))) return vk;
   }
   if (key.size() > 1 && key[0] == 'F' && key.find_first_not_of("0123456789", 1) == std::string_view::npos) {
     int n = 0;
