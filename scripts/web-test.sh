@@ -33,6 +33,6 @@ if ! cmake --build build -j2 --target orbivane-worlds-json >"$log" 2>&1; then
 fi
 ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
   node --test --test-reporter=tap --test-timeout=300000 web/tests/ >"$log" 2>&1
-grep -E '^# page:|^ *# (Subtest|error)|^ +(error|expected|actual|message):' "$log" | head -40
+grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40
 sed -n 's/^ok [0-9]* - \(.*\)/browser: \1 ok/p; s/^not ok [0-9]* - \(.*\)/browser: \1 FAILED/p' "$log"
 grep -qE '^(not )?ok ' "$log" || { tail -30 "$log"; echo "browser tests FAILED (none ran)"; }
