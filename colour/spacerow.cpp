@@ -40,20 +40,29 @@ struct CompandTable {
   double step[kBuckets + 1];  // NaN where the byte is 255 throughout
 };
 
+// NOTE: memcpy, not std::bit_cast: the browser build's C++ library (emscripten 3.1.6) lacks it.
+template <class To, class From>
+To BitCast(const From& v) {
+  static_assert(sizeof(To) == sizeof(From));
+  To out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+
 // The smallest double c >= 0 whose byte is at least k (1..255), by bisection over the ordered bit
 // patterns of the non-negative doubles.
 double Threshold(int k) {
   uint64_t lo = 0;                                                       // 0.0, byte 0
-  uint64_t hi = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());  // byte 255
+  uint64_t hi = BitCast<uint64_t>(std::numeric_limits<double>::infinity());  // byte 255
   while (hi - lo > 1) {
     const uint64_t mid = lo + (hi - lo) / 2;
-    if (CompandByteDirect(std::bit_cast<double>(mid)) >= k) {
+    if (CompandByteDirect(BitCast<double>(mid)) >= k) {
       hi = mid;
     } else {
       lo = mid;
     }
   }
-  return std::bit_cast<double>(hi);
+  return BitCast<double>(hi);
 }
 
 CompandTable BuildCompanding() {
