@@ -54,9 +54,11 @@ class SdlBackend : public Backend {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // NOTE: created hidden and shown once ready, so the window never appears without its icon.
     window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
+    ApplyIcon();
     context_ = SDL_GL_CreateContext(window_);
     std::string why;
     if (!context_ || !renderer_.Init(&why)) {
@@ -66,7 +68,7 @@ class SdlBackend : public Backend {
     SDL_GL_SetSwapInterval(0);
     width_ = width;
     height_ = height;
-    ApplyIcon();
+    SDL_ShowWindow(window_);
     return true;
   }
 
