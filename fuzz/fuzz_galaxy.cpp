@@ -1,10 +1,10 @@
-// Galaxy generation with arbitrary seeds and generate arguments: up to 200 worlds, radius and
-// minimum distance from zero to far beyond the defaults (negative included), a few attempts so a
-// run stays short. It ends; an accepted galaxy has every world linked to three distinct worlds
-// that link it back, an even number of worlds no more than asked for, all reachable, listed by
-// distance from the centre; a refused one has no links; both have
-// colour counts within 2 of each other; and the galaxy is, draw for draw and link for link, the one
-// the documented steps make from the same seed.
+// Galaxy generation with arbitrary seeds and generate arguments: up to 400 worlds (the larger sets
+// link through cells), radius and minimum distance from zero to far beyond the defaults (negative
+// included), a few attempts so a run stays short. It ends; an accepted galaxy has every world
+// linked to three distinct worlds that link it back, an even number of worlds no more than asked
+// for, all reachable, listed by distance from the centre; a refused one has no links; both have
+// colour counts within 2 of each other; and up to 80 worlds the galaxy is, draw for draw and link
+// for link, the one the documented steps (tests/game/galaxy_steps.h) make from the same seed.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "tests/game/galaxy_steps.h"
 #include "game/galaxy.h"
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
 #include "runtime/random.h"
-#include "runtime/trig.h"
 
 using namespace orbivane;
 
@@ -81,148 +81,12 @@ Snapshot Take(const map& m) {
   return s;
 }
 
-// ---- generation as documented, step by step, for comparison --------------------------------------
-// Plain lists and the runtime's own list operations (Contains and Remove match by distance from the
-// centre, SortList is the stable merge sort), the same random draws in the same order.
-using Worlds = ObjectList<Ref<world>>;
-
-ObjectList<Ref<world>> GenConnections(Worlds& worlds) {
-  Worlds orphans;
-  for (const Ref<world>& w : worlds) {
-    std::vector<std::pair<double, Ref<world>>> candidates;
-    for (const Ref<world>& o : worlds)
-      if (o != w) {
-        const double dx = w->x - o->x, dy = w->y - o->y;
-        candidates.push_back({dx * dx + dy * dy, o});
-      }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::size_t next = 0;
-    for (int k = 0; k < 3; ++k) {
-      if (w->connected[k]) continue;
-      Ref<world> found;
-      for (int rejections = 0; next < candidates.size();) {
-        const Ref<world>& o = candidates[next++].second;
-        if (!o->connected[2]) {
-          found = o;
-          break;
-        }
-        if (++rejections > 5) break;
-      }
-      if (found) {
-        w->connected[k] = found;
-        for (Ref<world>& slot : found->connected)
-          if (!slot) {
-            slot = w;
-            break;
-          }
-      } else {
-        orphans.AddLast(w);
-      }
-    }
-  }
-  return orphans;
-}
-
-bool AllConnected(const Worlds& worlds) {
-  if (worlds.IsEmpty()) return true;
-  Worlds visited, queue;
-  queue.AddLast(worlds.First());
-  while (!queue.IsEmpty()) {
-    const Ref<world> w = queue.RemoveFirst();
-    if (visited.Contains(w)) continue;
-    visited.AddLast(w);
-    for (const Ref<world>& n : w->connected)
-      if (n && !visited.Contains(n) && !queue.Contains(n)) queue.AddLast(n);
-  }
-  return visited.Count() == worlds.Count();
-}
-
-void ClearConnections(Worlds& worlds) {
-  for (const Ref<world>& w : worlds) w->connected = {};
-}
-
-bool GenPositions(Worlds& worlds, int32_t count, double radius, double mindist) {
-  const double minsq = mindist * mindist;
-  ClearConnections(worlds);
-  worlds.Clear();
-  for (int32_t i = 0; i < count; ++i) {
-    double x = 0, y = 0;
-    for (int tries = 0;;) {
-      const double angle = RandomRange(1.0, 0.0) * 360.0;
-      const double dist = RandomRange(radius, 0.0);
-      x = Cos(angle) * dist;  // degrees, the same bits in every build
-      y = Sin(angle) * dist;
-      bool valid = true;
-      for (const Ref<world>& o : worlds) {
-        const double dx = o->x - x, dy = o->y - y;
-        if (dx * dx + dy * dy < minsq) {
-          valid = false;
-          break;
-        }
-      }
-      if (valid || ++tries > 256) break;
-    }
-    auto w = std::make_shared<world>();
-    w->x = x;
-    w->y = y;
-    w->color = RandomInt(0, 2);
-    worlds.AddLast(w);
-  }
-  SortList(worlds);
-  for (int32_t passes = 0;;) {
-    Worlds orphans = GenConnections(worlds);
-    const bool connected = AllConnected(worlds);
-    if (connected && orphans.IsEmpty()) return true;
-    // Emptied before the orphans leave, so that no removed world keeps a link cycle alive.
-    ClearConnections(worlds);
-    if (connected)
-      for (const Ref<world>& o : orphans) worlds.Remove(o);
-    if (++passes >= std::max(2, count / 10)) return false;
-  }
-}
-
-void GenColors(Worlds& worlds) {
-  std::array<int32_t, 3> counts{};
-  for (const Ref<world>& w : worlds) ++counts[w->color];
-  for (;;) {
-    const int32_t hi = *std::max_element(counts.begin(), counts.end());
-    const int32_t lo = *std::min_element(counts.begin(), counts.end());
-    if (hi - lo <= 2) return;
-    int32_t k = RandomInt(0, hi - 1);
-    int from = 0, to = 0;
-    for (int c = 0; c < 3; ++c) {
-      if (counts[c] == hi) from = c;
-      if (counts[c] == lo) to = c;
-    }
-    for (const Ref<world>& w : worlds) {
-      if (w->color != from || k-- > 0) continue;
-      w->color = to;
-      break;
-    }
-    --counts[from];
-    ++counts[to];
-  }
-}
-
-// The galaxy and whether the user was told generation failed.
-bool Generate(map& m, int32_t count, double radius, double mindist, int32_t maxattempts) {
-  bool told = false;
-  for (int32_t failures = 0; !GenPositions(m.worlds, count, radius, mindist);)
-    if (++failures >= maxattempts) {
-      told = true;
-      break;
-    }
-  GenColors(m.worlds);
-  return told;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const int32_t seed = in.ConsumeIntegral<int32_t>();
-  const int32_t count = in.ConsumeIntegralInRange(0, 200);
+  const int32_t count = in.ConsumeIntegralInRange(0, 400);
   const double radius = in.ConsumeBool() ? 1200.0 : in.ConsumeFloatingPointInRange(-1e6, 1e6);
   const double mindist = in.ConsumeBool() ? 240.0 : in.ConsumeFloatingPointInRange(0.0, 4000.0);
   const int32_t attempts = in.ConsumeIntegralInRange(0, 3);
@@ -258,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (count <= 80) {
     SeedRandom(seed);
     map again;
-    const bool told = Generate(again, count, radius, mindist, attempts);
+    const bool told = steps::Generate(again, count, radius, mindist, attempts);
     FUZZ_CHECK(told == !accepted, "the user is told exactly when generation fails");
     FUZZ_CHECK(Take(again) == Take(m), "generation follows the documented steps");
   }

@@ -1,12 +1,13 @@
 // Galaxy generation: positions, links, reachability and colours.
 #include <algorithm>
-#include <cassert>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "game/galaxy.h"
+#include "game/galaxygrid.h"
 #include "platform/graphics.h"
 #include "runtime/random.h"
 #include "runtime/trig.h"
@@ -15,106 +16,27 @@ namespace orbivane {
 
 namespace {
 
-double DistSq(const world& a, const world& b) {
-  double dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
+using Cell = ObjectList<Ref<world>>::Link;
+
+// A new world (drawing its cost) at the list's cell, which then moves on; appended at the end of
+// the list when there is no cell left.
+world& NewWorld(ObjectList<Ref<world>>& worlds, Cell*& cell) {
+  if (!cell) return *worlds.AddLast(std::make_shared<world>())->Value();
+  Ref<world>& slot = cell->Value();
+  if (slot && slot.use_count() == 1) {
+    *slot = world();
+  } else {
+    slot = std::make_shared<world>();
+  }
+  cell = cell->NextLink();
+  return *slot;
 }
 
-// The candidate neighbours of every world of one position set, nearest first, with equal
-// distances in list order.
-// NOTE: that is the order a stable sort by connect::compare (SortList) gives, and a stable sort's
-// result is unique: by distance, then by list position. It is worked out once per position set and
-// shared by the linking passes (a pass after orphans were removed skips the worlds no longer in the
-// list, which leaves exactly the order of the shorter list), and only as far as it is read: a world
-// takes four candidates on average. Each candidate is one integer key, the distance's
-// bits above the list position: squared distances are never negative, and for those the bits order
-// as the values do. A NaN distance (only hand-made positions give one) sorts after every number.
-class NeighbourOrder {
- public:
-  explicit NeighbourOrder(const ObjectList<Ref<world>>& worlds) {
-    for (auto& w : worlds) all_.push_back(w.get());
-    const size_t n = all_.size();
-    rows_.resize(n * (n > 0 ? n - 1 : 0));
-    for (size_t i = 0; i < n; ++i) {
-      Key* row = Row(i);
-      for (size_t j = 0, k = 0; j < n; ++j) {
-        if (j != i) row[k++] = MakeKey(connect{all_[j], DistSq(*all_[i], *all_[j])}, j);
-      }
-    }
-    sorted_.assign(n, 0);
-  }
-
-  // Matches the set to the list as it is now (the set with some worlds removed, in the same order):
-  // which worlds are still there, and the set index of each list entry.
-  void Restrict(const ObjectList<Ref<world>>& worlds) {
-    alive_.assign(all_.size(), 0);
-    current_.clear();
-    size_t j = 0;
-    for (auto& w : worlds) {
-      while (j < all_.size() && all_[j] != w.get()) ++j;
-      assert(j < all_.size());  // the list holds only worlds of the set, in its order
-      alive_[j] = 1;
-      current_.push_back(j);
-    }
-  }
-
-  size_t Count() const { return all_.size(); }
-  size_t SetIndex(size_t listpos) const { return current_[listpos]; }
-  world* At(size_t j) const { return all_[j]; }
-  bool Alive(size_t j) const { return alive_[j] != 0; }
-  // The k-th nearest other world of world i (k < Count() - 1), as a set index.
-  size_t Nearest(size_t i, size_t k) {
-    if (k >= sorted_[i]) SortMore(i, k);
-    return static_cast<size_t>(Row(i)[k] & 0xFFFFFFFFu);
-  }
-
- private:
-  using Key = unsigned __int128;
-  static constexpr size_t kChunk = 4;
-
-  // The candidate c, the j-th world of the set, as a key that orders as connect::compare does.
-  static Key MakeKey(const connect& c, size_t j) {
-    uint64_t bits = ~uint64_t{0};
-    if (!std::isnan(c.distsq)) std::memcpy(&bits, &c.distsq, sizeof bits);
-    return (Key{bits} << 32) | j;
-  }
-  Key* Row(size_t i) { return rows_.data() + i * (all_.size() - 1); }
-
-  // Extends the sorted front of row i past k, a chunk at a time.
-  void SortMore(size_t i, size_t k) {
-    const size_t n = all_.size();
-    Key* row = Row(i);
-    const size_t upto = std::min(n - 1, std::max(k + 1, sorted_[i] + kChunk));
-    SelectFront(row + sorted_[i], row + (n - 1), upto - sorted_[i]);
-    sorted_[i] = upto;
-  }
-
-  // Puts the m smallest keys of [first, last) at its front in ascending order (the rest keep
-  // their places or take the displaced ones). Keys are distinct.
-  static void SelectFront(Key* first, Key* last, size_t m) {
-    const size_t n = static_cast<size_t>(last - first);
-    m = std::min(m, n);
-    if (m == 0) return;
-    auto sink = [first](size_t b, Key v) {  // inserts v into the sorted first[0..b]
-      for (; b > 0 && first[b - 1] > v; --b) first[b] = first[b - 1];
-      first[b] = v;
-    };
-    for (size_t a = 1; a < m; ++a) sink(a, first[a]);
-    for (size_t a = m; a < n; ++a) {
-      if (first[a] < first[m - 1]) {
-        const Key v = first[a];
-        first[a] = first[m - 1];
-        sink(m - 1, v);
-      }
-    }
-  }
-
-  std::vector<world*> all_;
-  std::vector<Key> rows_;        // row i: the other worlds of the set, sorted from the front
-  std::vector<size_t> sorted_;   // how much of each row is sorted
-  std::vector<uint8_t> alive_;
-  std::vector<size_t> current_;
-};
+Cell* RemoveAndNext(ObjectList<Ref<world>>& worlds, Cell* cell) {
+  Cell* next = cell->NextLink();
+  worlds.RemoveLink(cell);
+  return next;
+}
 
 // Puts o in slot `slot` of w, and w in the first empty slot of o.
 void Link(const Ref<world>& w, int slot, Ref<world> o) {
@@ -131,30 +53,29 @@ void Link(const Ref<world>& w, int slot, Ref<world> o) {
 // Fills every empty slot of every world (list order) from its candidates: taken from the front,
 // each at most once per world, the first with room accepted, giving up after six. Returns the
 // worlds that could not fill a slot, once per failed slot.
-ObjectList<Ref<world>> LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourOrder& order) {
-  order.Restrict(worlds);
+ObjectList<Ref<world>> LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid) {
+  grid.Restrict(worlds);
   ObjectList<Ref<world>> orphans;
-  size_t listpos = 0;
+  std::size_t place = 0;
   for (auto& w : worlds) {
-    const size_t i = order.SetIndex(listpos++);
+    const std::size_t i = grid.SetIndex(place++);
     if (w->connected[2]) continue;  // full: it takes no candidate
-    size_t next = 0;
-    const size_t candidates = order.Count() - 1;
+    grid.Start(i);
     for (int k = 0; k < 3; ++k) {
       if (w->connected[k]) continue;
-      world* found = nullptr;
-      for (int rejections = 0; next < candidates;) {
-        const size_t j = order.Nearest(i, next++);
-        if (!order.Alive(j)) continue;
-        world* o = order.At(j);
+      const Ref<world>* found = nullptr;
+      for (int rejections = 0;;) {
+        const std::size_t j = grid.Next();
+        if (j == NeighbourGrid::kNone) break;
+        const Ref<world>& o = grid.At(j);
         if (!o->connected[2]) {
-          found = o;
+          found = &o;
           break;
         }
         if (++rejections > 5) break;
       }
       if (found) {
-        Link(w, k, found->shared_from_this());
+        Link(w, k, *found);
       } else {
         orphans.AddLast(w);
       }
@@ -162,6 +83,64 @@ ObjectList<Ref<world>> LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourOr
   }
   return orphans;
 }
+
+// The worlds of the list, in its order.
+NeighbourGrid GridOf(const ObjectList<Ref<world>>& worlds) {
+  std::vector<const Ref<world>*> set;
+  set.reserve(static_cast<std::size_t>(worlds.Count()));
+  for (auto& w : worlds) set.push_back(&w);
+  return NeighbourGrid(std::move(set));
+}
+
+// The distances from the centre the reachability search has met, with how many visited and how
+// many queued worlds are at each; a search matches worlds by that distance, as the list's Contains
+// does. A NaN distance matches every distance, so those are only counted.
+class DistanceTally {
+ public:
+  struct Counts {
+    int32_t visited = 0, queued = 0;
+  };
+  explicit DistanceTally(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.resize(size);
+  }
+  // The counts of distance d (not NaN), created at zero when absent.
+  [[gnu::always_inline]] Counts& At(double d) {
+    const uint64_t key = std::bit_cast<uint64_t>(d + 0.0);  // -0 as +0
+    Slot* slot = Find(key);
+    if (slot->key == kEmpty) {
+      if (2 * (used_ + 1) > slots_.size()) {
+        Grow();
+        slot = Find(key);
+      }
+      slot->key = key;
+      ++used_;
+    }
+    return slot->counts;
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = ~uint64_t{0};  // a NaN's bits: never a key
+  struct Slot {
+    uint64_t key = kEmpty;
+    Counts counts;
+  };
+  Slot* Find(uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & mask;
+    return &slots_[i];
+  }
+  [[gnu::noinline]] void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.key != kEmpty) *Find(s.key) = s;
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -194,9 +173,12 @@ int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxa
 }
 
 int32_t map::genpositions(int32_t count, double radius, double mindist) {
-  const double minsq = mindist * mindist;
   clearconnections();
-  worlds.Clear();
+  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: a world is reset
+  // by assigning it a new one (which draws its cost), so the list and its worlds are exactly those
+  // a cleared list and new worlds would give, without freeing and allocating them for every set.
+  ObjectList<Ref<world>>::Link* cell = worlds.FirstLink();
+  PlacementGrid placed(radius, mindist, count);
   for (int32_t i = 0; i < count; ++i) {
     double x = 0, y = 0;
     for (int tries = 0;;) {
@@ -205,92 +187,81 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
       // NOTE: Cos and Sin, not the C library's: the same bits in every build, so the same galaxy.
       x = Cos(angle) * dist;
       y = Sin(angle) * dist;
-      bool valid = true;
-      for (auto& o : worlds) {
-        double dx = o->x - x, dy = o->y - y;
-        if (dx * dx + dy * dy < minsq) {
-          valid = false;
-          break;
-        }
-      }
+      const bool valid = !placed.TooClose(x, y);
       ++tries;
       if (valid || tries > 256) break;
     }
-    auto w = std::make_shared<world>();
-    w->x = x;
-    w->y = y;
-    w->color = RandomInt(0, 2);
-    worlds.AddLast(w);
+    world& w = NewWorld(worlds, cell);
+    w.x = x;
+    w.y = y;
+    w.color = RandomInt(0, 2);
+    placed.Add(x, y);
   }
+  while (cell) cell = RemoveAndNext(worlds, cell);
   SortList(worlds);
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
-  NeighbourOrder order(worlds);
+  NeighbourGrid grid = GridOf(worlds);
   for (int32_t passes = 0;;) {
-    ObjectList<Ref<world>> orphans = LinkAll(worlds, order);
-    if (allconnected()) {
-      if (orphans.IsEmpty()) return 1;
-      // NOTE: the slots are emptied before the orphans leave the list, so that two orphans linked
-      // to each other do not keep each other alive.
+    ObjectList<Ref<world>> orphans = LinkAll(worlds, grid);
+    if (!allconnected()) {
+      // NOTE: the passes left would link the same list the same way and fail the same way, so
+      // the set is given up now: the same outcome, the slots emptied.
       clearconnections();
-      for (auto& o : orphans) worlds.Remove(o);
-    } else {
-      clearconnections();
+      return 0;
     }
+    if (orphans.IsEmpty()) return 1;
+    // NOTE: the slots are emptied before the orphans leave the list, so that two orphans linked to
+    // each other do not keep each other alive.
+    clearconnections();
+    for (auto& o : orphans) worlds.Remove(o);
     if (++passes >= maxpasses) return 0;
   }
 }
 
 ObjectList<Ref<world>> map::genconnections() {
-  NeighbourOrder order(worlds);
-  return LinkAll(worlds, order);
+  NeighbourGrid grid = GridOf(worlds);
+  return LinkAll(worlds, grid);
 }
 
 int32_t map::allconnected() const {
   // NOTE: an empty galaxy has no first world to start from; it counts as connected.
   if (worlds.IsEmpty()) return 1;
   // Membership matches through world::compare, as the list's Contains does: a world at the same
-  // squared distance from the centre as a visited (or queued) one counts as found. The searches
-  // keep those distances in plain arrays; a NaN distance compares equal to everything.
-  struct Distances {
-    std::vector<double> d;
-    size_t from = 0;   // entries before this one no longer count (the queue's taken front)
-    int nans = 0;      // NaN entries at or after from
-    bool Contains(double x) const {
-      if (nans > 0) return true;
-      if (std::isnan(x)) return from < d.size();
-      int hits = 0;
-      for (size_t k = from; k < d.size(); ++k) hits += d[k] == x;
-      return hits > 0;
-    }
-    void Add(double x) {
-      d.push_back(x);
-      nans += std::isnan(x) ? 1 : 0;
-    }
-  };
+  // squared distance from the centre as a visited (or queued) one counts as found.
   auto dist = [](const world* w) { return w->x * w->x + w->y * w->y; };
-  Distances visited, queued;
-  std::vector<const world*> queue{worlds.First().get()};
-  queued.Add(dist(queue[0]));
-  int32_t count = 0;
-  for (size_t head = 0; head < queue.size(); ++head) {
+  DistanceTally tally(static_cast<std::size_t>(worlds.Count()));
+  int32_t visited = 0, queued = 0, nanvisited = 0, nanqueued = 0;
+  auto counts = [&](double d) -> DistanceTally::Counts* { return std::isnan(d) ? nullptr : &tally.At(d); };
+  // c is null for a NaN distance, which matches any visited or queued world.
+  auto isvisited = [&](DistanceTally::Counts* c) { return nanvisited > 0 || (c ? c->visited > 0 : visited > 0); };
+  auto isqueued = [&](DistanceTally::Counts* c) { return nanqueued > 0 || (c ? c->queued > 0 : queued > 0); };
+  std::vector<const world*> queue;
+  queue.reserve(static_cast<std::size_t>(worlds.Count()));
+  auto enqueue = [&](const world* w, DistanceTally::Counts* c) {
+    queue.push_back(w);
+    ++queued;
+    ++(c ? c->queued : nanqueued);
+  };
+  const world* first = worlds.First().get();
+  enqueue(first, counts(dist(first)));
+  for (std::size_t head = 0; head < queue.size(); ++head) {
     const world* w = queue[head];
-    const double wd = queued.d[head];
-    queued.from = head + 1;  // w leaves the queue
-    if (std::isnan(wd)) --queued.nans;
-    if (visited.Contains(wd)) continue;
-    visited.Add(wd);
-    ++count;
+    const double wd = dist(w);
+    DistanceTally::Counts* wc = counts(wd);
+    --queued;
+    --(wc ? wc->queued : nanqueued);
+    if (isvisited(wc)) continue;
+    ++visited;
+    ++(wc ? wc->visited : nanvisited);
     for (auto& n : w->connected) {
       if (!n) continue;
       const double nd = dist(n.get());
-      if (!visited.Contains(nd) && !queued.Contains(nd)) {
-        queue.push_back(n.get());
-        queued.Add(nd);
-      }
+      DistanceTally::Counts* nc = counts(nd);
+      if (!isvisited(nc) && !isqueued(nc)) enqueue(n.get(), nc);
     }
   }
-  return count == worlds.Count() ? 1 : 0;
+  return visited == worlds.Count() ? 1 : 0;
 }
 
 int32_t map::clearconnections() {

@@ -11,13 +11,14 @@ RandomState& rng() {
   return state;
 }
 
-// s = 48271 * s mod (2^31 - 1) by Schrage's method; every intermediate fits in 32 bits.
+// s = 48271 * s mod (2^31 - 1). The product fits in 64 bits, and 2^31 = 1 modulo 2^31 - 1, so
+// its high bits fold onto its low ones: the same values as Schrage's method, without divisions.
 int32_t Step() {
-  int32_t s = rng().s;
-  s = 48271 * (s % 44488) - 3399 * (s / 44488);
-  if (s < 0) s += 2147483647;
-  rng().s = s;
-  return s;
+  const uint64_t product = uint64_t{48271} * static_cast<uint32_t>(rng().s);
+  uint64_t s = (product & 0x7FFFFFFF) + (product >> 31);
+  if (s >= 0x7FFFFFFF) s -= 0x7FFFFFFF;
+  rng().s = static_cast<int32_t>(s);
+  return rng().s;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -15,6 +16,19 @@ TEST(Random, StepIsMinstdWith48271) {
     ASSERT_EQ(static_cast<uint32_t>(RandomSeed()), reference()) << "step " << i;
   }
   EXPECT_EQ(RandomSeed(), 399268537);  // the C++ standard's check value for the 10000th step
+}
+
+// One step from states across the whole range, the ends included (where the product's high and
+// low bits fold to 2^31 - 1 or more), against 48271 * s mod (2^31 - 1) itself.
+TEST(Random, StepFromAnyState) {
+  auto step = [](int64_t s) { return static_cast<int32_t>(48271 * s % 2147483647); };
+  std::vector<int32_t> states{1, 2, 44487, 44488, 44489, 1073741823, 1073741824, 2147483645, 2147483646};
+  for (int64_t s = 1; s < 2147483647; s += 21473) states.push_back(static_cast<int32_t>(s));
+  for (int32_t s : states) {
+    SeedRandom(s);
+    RandomFloat();
+    ASSERT_EQ(RandomSeed(), step(s)) << "from state " << s;
+  }
 }
 
 TEST(Random, SeedingMasksTheSignAndAvoidsFixedPoints) {

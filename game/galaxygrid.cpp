@@ -1,0 +1,302 @@
+// The spatial indexes of galaxy generation: square cells over the positions, so that a minimum
+// distance test or a nearest-first walk looks at the few cells around a position instead of at
+// every world.
+//
+// Why the cells never change an answer: a position in a cell lies between the cell's edges (up to
+// the rounding of one division, far below the margins used here), so two positions whose cells are
+// k columns apart differ by more than (k - 1) cell widths in x; computing dx = a - b rounds toward
+// that bound, never past it, and so do dx * dx and the sum with dy * dy. A test or an order decided
+// by those computed distances is therefore decided within the cells it looks at.
+#include "game/galaxygrid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "game/galaxy.h"
+
+namespace orbivane {
+
+namespace {
+
+// A squared distance's bits, NaN given the largest.
+unsigned __int128 DistanceBits(double distsq) {
+  return distsq == distsq ? std::bit_cast<uint64_t>(distsq) : ~uint64_t{0};
+}
+
+// Cell number of coordinate v for cells starting at origin, given the reciprocal of their width,
+// clamped into the grid.
+int CellOf(double v, double origin, double perside, int cells) {
+  const double at = (v - origin) * perside;
+  if (!(at > 0)) return 0;
+  return at >= cells ? cells - 1 : static_cast<int>(at);
+}
+
+}  // namespace
+
+// ---- placement -------------------------------------------------------------------------------
+PlacementGrid::PlacementGrid(double radius, double mindist, int32_t count) : minsq_(mindist * mindist) {
+  xs_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  ys_.reserve(xs_.capacity());
+  next_.reserve(xs_.capacity());
+  const double span = 2 * std::fabs(radius);
+  const double width = std::fabs(mindist);
+  scan_ = !(std::isfinite(span) && std::isfinite(minsq_) && minsq_ > 0);
+  if (scan_) return;
+  // Cells at least mindist wide (and a margin), but never much more than four per position.
+  const int most = static_cast<int>(std::sqrt(4.0 * std::max(count, 0) + 64));
+  side_ = std::max(width, span / most) * (1 + 1e-6);
+  cells_ = std::clamp(static_cast<int>(std::ceil(span / side_)), 1, most);
+  perside_ = 1 / side_;
+  origin_ = -std::fabs(radius);
+  head_.assign(static_cast<std::size_t>(cells_) * cells_, -1);
+}
+
+int PlacementGrid::Cell(double v) const { return CellOf(v, origin_, perside_, cells_); }
+
+bool PlacementGrid::TooClose(double x, double y) const {
+  // NOTE: a minimum of 0 or NaN rejects nothing (no distance is below it).
+  if (!(minsq_ > 0)) return false;
+  auto close = [&](std::size_t i) {
+    const double dx = xs_[i] - x, dy = ys_[i] - y;
+    return dx * dx + dy * dy < minsq_;
+  };
+  if (scan_) {
+    for (std::size_t i = 0; i < xs_.size(); ++i)
+      if (close(i)) return true;
+    return false;
+  }
+  // A position closer than mindist differs by less than a cell width on both axes. The position's
+  // own cell first: a close position is most often there.
+  const int cx = Cell(x), cy = Cell(y);
+  auto any = [&](int gx, int gy) {
+    for (int32_t i = head_[static_cast<std::size_t>(gy) * cells_ + gx]; i >= 0; i = next_[i])
+      if (close(static_cast<std::size_t>(i))) return true;
+    return false;
+  };
+  if (any(cx, cy)) return true;
+  for (int gy = std::max(cy - 1, 0); gy <= std::min(cy + 1, cells_ - 1); ++gy) {
+    for (int gx = std::max(cx - 1, 0); gx <= std::min(cx + 1, cells_ - 1); ++gx)
+      if ((gx != cx || gy != cy) && any(gx, gy)) return true;
+  }
+  return false;
+}
+
+void PlacementGrid::Add(double x, double y) {
+  const auto i = static_cast<int32_t>(xs_.size());
+  xs_.push_back(x);
+  ys_.push_back(y);
+  if (scan_) return;
+  int32_t& head = head_[static_cast<std::size_t>(Cell(y)) * cells_ + Cell(x)];
+  next_.push_back(head);
+  head = i;
+}
+
+// ---- neighbours ------------------------------------------------------------------------------
+NeighbourGrid::NeighbourGrid(std::vector<const Ref<world>*> worlds, std::size_t small)
+    : worlds_(std::move(worlds)) {
+  const std::size_t n = worlds_.size();
+  ids_.reserve(n);
+  xs_.reserve(n);
+  ys_.reserve(n);
+  for (const Ref<world>* w : worlds_) {
+    ids_.push_back(w->get());
+    xs_.push_back((*w)->x);
+    ys_.push_back((*w)->y);
+  }
+  double maxx = -std::numeric_limits<double>::infinity(), maxy = maxx;
+  minx_ = miny_ = std::numeric_limits<double>::infinity();
+  std::size_t placed = 0;
+  for (std::size_t j = 0; n > small && j < n; ++j) {
+    if (!Finite(j)) continue;
+    ++placed;
+    minx_ = std::min(minx_, xs_[j]), maxx = std::max(maxx, xs_[j]);
+    miny_ = std::min(miny_, ys_[j]), maxy = std::max(maxy, ys_[j]);
+  }
+  // A small set is one cell and every row is worked out at once: every world a candidate of every
+  // other. A large one has about four worlds a cell, or one cell when its extent is empty or
+  // overflows, and rows gathered as they are needed.
+  rows_.resize(n);
+  if (n <= small) {
+    GatherAll();
+    return;
+  }
+  const double extent = std::max(maxx - minx_, maxy - miny_);
+  cells_ = std::clamp(static_cast<int>(std::sqrt(placed / 4.0)), 1, 2048);
+  side_ = extent / cells_;
+  if (!(side_ > 0 && std::isfinite(side_))) cells_ = 1, side_ = 1;
+  budget_ = 64 * n;
+  arena_.reserve(48 * n);
+
+  const double perside = 1 / side_;
+  cellx_.assign(n, -1);
+  celly_.assign(n, -1);
+  start_.assign(static_cast<std::size_t>(cells_) * cells_ + 1, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!Finite(j)) {
+      far_.push_back(static_cast<int32_t>(j));
+      continue;
+    }
+    cellx_[j] = CellOf(xs_[j], minx_, perside, cells_);
+    celly_[j] = CellOf(ys_[j], miny_, perside, cells_);
+    ++start_[static_cast<std::size_t>(celly_[j]) * cells_ + cellx_[j] + 1];
+  }
+  for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+  members_.resize(placed);
+  std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (cellx_[j] < 0) continue;
+    members_[fill[static_cast<std::size_t>(celly_[j]) * cells_ + cellx_[j]]++] = static_cast<int32_t>(j);
+  }
+}
+
+void NeighbourGrid::GatherAll() {
+  // Every world's row holds every other world; each distance is worked out once for both rows
+  // (dx and dy only change sign, their squares not at all).
+  const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
+  small_ = std::make_unique_for_overwrite<Key[]>(n * width);
+  for (std::size_t i = 0; i < n; ++i) {
+    Row& row = rows_[i];
+    row.begin = i * width;
+    row.size = width;
+    row.complete = true;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const Key bits = DistanceBits(Distance(i, j));
+      small_[i * width + j - 1] = bits << 32 | j;  // world i's row skips i itself
+      small_[j * width + i] = bits << 32 | i;
+    }
+  }
+}
+
+double NeighbourGrid::Distance(std::size_t i, std::size_t j) const {
+  const double dx = xs_[i] - xs_[j], dy = ys_[i] - ys_[j];  // the candidate list's own expression
+  return dx * dx + dy * dy;
+}
+
+bool NeighbourGrid::Finite(std::size_t j) const {
+  return std::isfinite(xs_[j]) && std::isfinite(ys_[j]);
+}
+
+void NeighbourGrid::Restrict(const ObjectList<Ref<world>>& worlds) {
+  alive_.assign(worlds_.size(), 0);
+  current_.clear();
+  std::size_t j = 0;
+  for (auto& w : worlds) {
+    while (j < ids_.size() && ids_[j] != w.get()) ++j;
+    if (j == worlds_.size()) break;  // not a world of the set: the list must be the set's
+    alive_[j] = 1;
+    current_.push_back(j++);
+  }
+}
+
+void NeighbourGrid::Start(std::size_t i) {
+  from_ = i;
+  at_ = 0;
+  Row& row = rows_[i];
+  if (row.ring > 0 || row.complete) {  // gathered in an earlier pass
+    row_ = &row;
+    return;
+  }
+  // A new row goes into the arena while the arena has room (it may overrun by one row).
+  if (arena_.size() < budget_) {
+    row.kept = true;
+    row.begin = arena_.size();
+    row_ = &row;
+    return;
+  }
+  scratch_.clear();
+  scratchrow_ = Row{};
+  row_ = &scratchrow_;
+}
+
+NeighbourGrid::Key* NeighbourGrid::Grow(Row& row, std::size_t more) {
+  std::vector<Key>& keys = row.kept ? arena_ : scratch_;
+  const std::size_t end = keys.size();
+  if (row.begin + row.size != end) {
+    // A kept row that grows after others were added: it moves to the end of the arena.
+    keys.resize(end + row.size);
+    std::copy_n(keys.begin() + static_cast<std::ptrdiff_t>(row.begin), row.size,
+                keys.begin() + static_cast<std::ptrdiff_t>(end));
+    row.begin = end;
+  }
+  keys.resize(row.begin + row.size + more);
+  return keys.data() + row.begin + row.size;
+}
+
+void NeighbourGrid::Offer(Row& row, const int32_t* worlds, std::size_t count) {
+  Key* out = Grow(row, count);
+  Key* const first = out;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto j = static_cast<std::size_t>(worlds[k]);
+    if (j != from_) *out++ = DistanceBits(Distance(from_, j)) << 32 | j;
+  }
+  row.size += static_cast<std::size_t>(out - first);
+  (row.kept ? arena_ : scratch_).resize(row.begin + row.size);  // the slot of world from_ itself
+}
+
+void NeighbourGrid::Gather(Row& row) {
+  const int cx = cellx_[from_], cy = celly_[from_];
+  const int rings = cx < 0 ? 0 : std::max({cx, cells_ - 1 - cx, cy, cells_ - 1 - cy}) + 1;
+  if (row.ring < rings) {
+    const int ring = row.ring++;
+    for (int gy = std::max(cy - ring, 0); gy <= std::min(cy + ring, cells_ - 1); ++gy) {
+      // The rows of cells at distance ring: whole on the ring's top and bottom, else its two ends.
+      const bool edge = gy == cy - ring || gy == cy + ring;
+      const int step = edge || ring == 0 ? 1 : 2 * ring;
+      for (int gx = cx - ring; gx <= cx + ring; gx += step) {
+        if (gx < 0 || gx >= cells_) continue;
+        const std::size_t c = static_cast<std::size_t>(gy) * cells_ + gx;
+        Offer(row, members_.data() + start_[c], static_cast<std::size_t>(start_[c + 1] - start_[c]));
+      }
+    }
+    // Worlds in cells beyond the rings gathered differ by at least (ring) cell widths.
+    const double reach = ring * side_ * (1 - 1e-6);
+    row.bound = std::bit_cast<uint64_t>(reach * reach);
+  } else if (cx < 0) {
+    // A world without a cell is at an infinite or NaN distance from every other: take them all.
+    everyone_.resize(worlds_.size());
+    for (std::size_t j = 0; j < everyone_.size(); ++j) everyone_[j] = static_cast<int32_t>(j);
+    Offer(row, everyone_.data(), everyone_.size());
+    row.complete = true;
+  } else {
+    Offer(row, far_.data(), far_.size());
+    row.complete = true;
+  }
+  // A new key may belong before sorted ones not streamed yet.
+  row.sorted = std::min(row.sorted, at_);
+}
+
+void NeighbourGrid::SortMore(Key* keys, Row& row) {
+  // Moves the smallest key after the sorted front to its end. A scan without branches on the data
+  // (a world takes few candidates, and ordering the whole row would cost more in mispredictions).
+  Key* first = keys + row.sorted;
+  const std::size_t n = row.size - row.sorted;
+  Key best = first[0];
+  std::size_t at = 0;
+  for (std::size_t a = 1; a < n; ++a) {
+    const bool smaller = first[a] < best;
+    best = smaller ? first[a] : best;
+    at = smaller ? a : at;
+  }
+  first[at] = first[0];
+  first[0] = best;
+  ++row.sorted;
+}
+
+std::size_t NeighbourGrid::Next() {
+  for (;;) {
+    Row& row = *row_;
+    Key* keys = Keys(row);
+    if (at_ == row.sorted && row.sorted < row.size) SortMore(keys, row);
+    if (at_ < row.sorted && (row.complete || static_cast<uint64_t>(keys[at_] >> 32) < row.bound)) {
+      const auto j = static_cast<std::size_t>(keys[at_++] & 0xFFFFFFFFu);
+      if (alive_[j]) return j;
+      continue;
+    }
+    if (row.complete) return kNone;
+    Gather(row);
+  }
+}
+
+}  // namespace orbivane
