@@ -1,6 +1,5 @@
 // Galaxy generation: positions, links, reachability and colours.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -107,7 +106,7 @@ class DistanceTally {
   }
   // The counts of distance d (not NaN), created at zero when absent.
   [[gnu::always_inline]] Counts& At(double d) {
-    const uint64_t key = std::bit_cast<uint64_t>(d + 0.0);  // -0 as +0
+    const uint64_t key = BitsOf(d + 0.0);  // -0 as +0
     Slot* slot = Find(key);
     if (slot->key == kEmpty) {
       if (2 * (used_ + 1) > slots_.size()) {

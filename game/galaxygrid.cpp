@@ -10,7 +10,6 @@
 #include "game/galaxygrid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -22,7 +21,7 @@ namespace {
 
 // A squared distance's bits, NaN given the largest.
 unsigned __int128 DistanceBits(double distsq) {
-  return distsq == distsq ? std::bit_cast<uint64_t>(distsq) : ~uint64_t{0};
+  return distsq == distsq ? BitsOf(distsq) : ~uint64_t{0};
 }
 
 // Cell number of coordinate v for cells starting at origin, given the reciprocal of their width,
@@ -252,7 +251,7 @@ void NeighbourGrid::Gather(Row& row) {
     }
     // Worlds in cells beyond the rings gathered differ by at least (ring) cell widths.
     const double reach = ring * side_ * (1 - 1e-6);
-    row.bound = std::bit_cast<uint64_t>(reach * reach);
+    row.bound = BitsOf(reach * reach);
   } else if (cx < 0) {
     // A world without a cell is at an infinite or NaN distance from every other: take them all.
     everyone_.resize(worlds_.size());

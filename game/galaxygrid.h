@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,13 @@
 namespace orbivane {
 
 class world;
+
+// The bits of a double (std::bit_cast is missing from the browser build's C++ library).
+inline uint64_t BitsOf(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 // The positions placed so far, filed in square cells at least mindist wide, for the minimum
 // distance test of placement: a position is too close when some placed one has

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -161,8 +161,16 @@ TEST(ColourKernels, CompandingTableMatchesTheConversion) {
     clampcolor(t);
     return colortoints(t)[0];
   };
-  auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
-  auto value = [](uint64_t b) { return std::bit_cast<double>(b); };
+  auto bits = [](double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  auto value = [](uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+  };
   for (int k = 1; k < 256; ++k) {
     // The first double whose byte is k or more, by bisection over the ordered bit patterns.
     uint64_t lo = bits(0.0), hi = bits(std::numeric_limits<double>::infinity());
