@@ -154,7 +154,7 @@ void NeighbourGrid::GatherAll() {
   // Every world's row holds every other world; each distance is worked out once for both rows
   // (dx and dy only change sign, their squares not at all).
   const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
-  small_ = std::make_unique_for_overwrite<Key[]>(n * width);
+  small_.reset(new Key[n * width]);  // every key is written below
   for (std::size_t i = 0; i < n; ++i) {
     Row& row = rows_[i];
     row.begin = i * width;
