@@ -184,9 +184,10 @@ bool ReadRows(png_structp png, png_infop info, const Header* h, DecodedRows* row
 }
 
 bool WriteAll(png_structp png, png_infop info, png_uint_32 w, png_uint_32 h, int type, int level,
-              bool bgr, png_bytepp rows) {
+              bool bgr, bool filtered, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_compression_level(png, level);
+  if (!filtered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, w, h, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -260,7 +261,7 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
   return result;
 }
 
-bool WritePngStream(Stream& s, const Pixmap& p, int level) {
+bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered) {
   level = level < 0 ? 0 : level > 9 ? 9 : level;
   Ref<Pixmap> converted;
   const Pixmap* src = &p;
@@ -293,7 +294,7 @@ bool WritePngStream(Stream& s, const Pixmap& p, int level) {
     if (!h.png || !h.info) return false;
     png_set_write_fn(h.png, &io, WriteCallback, FlushCallback);
     ok = WriteAll(h.png, h.info, png_uint_32(src->Width()), png_uint_32(src->Height()), type, level,
-                  bgr, rows.data());
+                  bgr, filtered, rows.data());
   }
   if (io.failure) std::rethrow_exception(io.failure);
   return ok;

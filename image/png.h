@@ -18,6 +18,8 @@ namespace orbivane {
 Ref<Pixmap> ReadPngStream(Stream& s);
 // Writes one PNG datastream of the pixmap at zlib level (clamped to 0..9): grey, truecolour or
 // truecolour with alpha by format (BGR/BGRA with red and blue swapped; A8 converted to RGBA).
-bool WritePngStream(Stream& s, const Pixmap& p, int level);
+// filtered false stores every row as it is (PNG filter None): larger for photographs, often smaller
+// for flat images such as glyph sheets, and quicker to read back.
+bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered = true);
 
 }  // namespace orbivane

@@ -160,7 +160,8 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
   }
 }
 
-bool WritePngStream(Stream& s, const Pixmap& p, int level) {
+// NOTE: the browser's codec picks its own row filters; filtered is a hint it does not take.
+bool WritePngStream(Stream& s, const Pixmap& p, int level, bool /*filtered*/) {
   level = level < 0 ? 0 : level > 9 ? 9 : level;
   if (p.Width() <= 0 || p.Height() <= 0) return false;
   int type = 6, channels = 4;
