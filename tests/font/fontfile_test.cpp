@@ -461,8 +461,11 @@ TEST(FontFile, EmbeddedGlyphsShareOneBaseline) {
     EXPECT_EQ(InkRows(*f, c).first, -1) << "code " << c;
     EXPECT_EQ(f->CharWidth(c), f->CharWidth(' ')) << "code " << c;
   }
-  for (int c = 33; c < 256; ++c)
-    if (c < 127 || c > 160) EXPECT_NE(InkRows(*f, c).first, -1) << "code " << c;
+  for (int c = 33; c < 256; ++c) {
+    if (c < 127 || c > 160) {
+      EXPECT_NE(InkRows(*f, c).first, -1) << "code " << c;
+    }
+  }
   EXPECT_EQ(f->CharWidth('M') + f->hspacing, 9);  // the source font's own pitch
 }
 
