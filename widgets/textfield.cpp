@@ -106,7 +106,9 @@ void textfield::CutToLineLimit(int32_t n) {
     --n;
   }
   text.resize(static_cast<std::size_t>(cut));
-  if (!text.empty() && text.back() == 10) text.pop_back();
+  // NOTE: a line break left at the end would start one more, empty, line: the field's own break
+  // (255) goes as 10 does.
+  if (!text.empty() && (text.back() == 10 || text.back() == 255)) text.pop_back();
   if (atend) pos = static_cast<int32_t>(text.size());
 }
 

@@ -261,6 +261,22 @@ TEST_F(TextField, CutToTheLineLimitKeepsWhatTheFirstLinesShow) {
   EXPECT_EQ(tf->pos, 15);
 }
 
+// Regression: a cut that ended on the field's own line break kept it, so the text wrapped to one
+// line more than the limit (an empty last line) and a character typed there was taken back to
+// that over-long text.
+TEST_F(TextField, CutToTheLineLimitDropsALineBreakLeftAtTheEnd) {
+  tf->linelimit = 2;
+  const String brk(1, kBreak);
+  SetText(u"a" + brk + u"b" + brk + u"c", 5);
+  Frame();
+  EXPECT_EQ(tf->text, u"a" + brk + u"b");
+  EXPECT_EQ(tf->pos, 3);
+  EXPECT_EQ(tf->lines->Count(), 2);
+  Type(u"x");
+  EXPECT_EQ(tf->text, u"a" + brk + u"bx");
+  EXPECT_EQ(tf->lines->Count(), 2);
+}
+
 TEST_F(TextField, UndoGroupsRunsOfOneKind) {
   Type(u"abc");
   Ctrl('Z');
