@@ -183,9 +183,12 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
     for (int tries = 0;;) {
       double angle = RandomRange(1.0, 0.0) * 360.0;
       double dist = RandomRange(radius, 0.0);
-      // NOTE: Cos and Sin, not the C library's: the same bits in every build, so the same galaxy.
-      x = Cos(angle) * dist;
-      y = Sin(angle) * dist;
+      // NOTE: SinCos (Cos and Sin at once), not the C library's: the same bits in every build, so
+      // the same galaxy.
+      double sine = 0, cosine = 0;
+      SinCos(angle, &sine, &cosine);
+      x = cosine * dist;
+      y = sine * dist;
       const bool valid = !placed.TooClose(x, y);
       ++tries;
       if (valid || tries > 256) break;

@@ -4,6 +4,7 @@
 #include "runtime/trig.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace orbivane {
 
@@ -44,16 +45,47 @@ double CosKernel(double r) {
   return 1.0 - 0.5 * z + z * z * p;
 }
 
+// The nearest integer to v (ties to even, as nearbyint in the default rounding mode), with v's sign.
+// Below 2^51 adding and taking away 1.5 * 2^52 rounds v to an integer (the sum has no fraction
+// bits left); larger values go to the C library.
+double NearestInteger(double v) {
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52
+  if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);  // 2^51
+  const double n = (v + kRound) - kRound;
+  return std::copysign(n, v);  // nearbyint(-0.3) is -0, and the sum would give +0
+}
+
 // x = n * pi/2 + r with |r| <= pi/4 (about); returns r and the quadrant n mod 4.
 double Reduce(double x, int* quadrant) {
-  const double n = std::nearbyint(x * kTwoOverPi);
+  const double n = NearestInteger(x * kTwoOverPi);
   const double r = (x - n * kPio2Hi) - n * kPio2Lo;
-  const double q = std::fmod(n, 4.0);
-  *quadrant = static_cast<int>(q < 0 ? q + 4.0 : q);
+  if (std::fabs(n) < 9007199254740992.0) {  // 2^53: n is an exact int64, and n & 3 is n mod 4
+    *quadrant = static_cast<int>(static_cast<int64_t>(n) & 3);
+  } else {
+    const double q = std::fmod(n, 4.0);
+    *quadrant = static_cast<int>(q < 0 ? q + 4.0 : q);
+  }
   return r;
 }
 
 }  // namespace
+
+void SinCos(double degrees, double* sine, double* cosine) {
+  const double x = degrees * kDegToRad;
+  if (!std::isfinite(x)) {
+    *sine = *cosine = NAN;
+    return;
+  }
+  int q = 0;
+  const double r = Reduce(x, &q);
+  const double s = SinKernel(r), c = CosKernel(r);
+  switch (q) {
+    case 0: *sine = s, *cosine = c; break;
+    case 1: *sine = c, *cosine = -s; break;
+    case 2: *sine = -s, *cosine = -c; break;
+    default: *sine = -c, *cosine = s; break;
+  }
+}
 
 double Sin(double degrees) {
   const double x = degrees * kDegToRad;

@@ -5,11 +5,14 @@
 // for angles up to a million degrees.
 //
 //   x = Cos(angle) * dist;  y = Sin(angle) * dist;
+//   SinCos(angle, &s, &c);                        // the same two values at once
 #pragma once
 
 namespace orbivane {
 
 double Sin(double degrees);
 double Cos(double degrees);
+// Both at once, the same bits as Sin and Cos (one reduction instead of two).
+void SinCos(double degrees, double* sine, double* cosine);
 
 }  // namespace orbivane

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "runtime/trig.h"
 
@@ -61,6 +62,42 @@ TEST(Trig, TheSameBitsInEveryBuild) {
   for (const Row& r : rows) {
     EXPECT_EQ(Bits(Sin(r.deg)), r.sin) << std::hex << r.deg;
     EXPECT_EQ(Bits(Cos(r.deg)), r.cos) << std::hex << r.deg;
+  }
+}
+
+// The quadrant reduction takes a shortcut below 2^51 quarter turns and the C library above; the
+// values either side and the sign of a zero must come out as they always have.
+TEST(Trig, SinCosGivesSinAndCosBitForBit) {
+  struct Row {
+    double deg;
+    uint64_t sin, cos;
+  } rows[] = {
+      {-0.0, 0x0u, 0x3ff0000000000000u},
+      {-720.5, 0xbf81df37c49549ceu, 0x3fefffb02599c9cdu},
+      {1e15, 0xbfef85e9bdf43330u, 0x3fc6041f5af66754u},
+      {-1e15, 0x3fef85e9bdf43330u, 0x3fc6041f5af66754u},
+      {9.007199254740992e15, 0x3fe141ac9b843c18u, 0x3feaf2c4f2ab2e47u},
+      {1e17, 0xbfef9601784a3142u, 0x3fc4862435b0af04u},
+      {1e300, 0x7ff0000000000000u, 0xfff0000000000000u},
+      {-1e300, 0xfff0000000000000u, 0xfff0000000000000u},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Bits(Sin(r.deg)), r.sin) << r.deg;
+    EXPECT_EQ(Bits(Cos(r.deg)), r.cos) << r.deg;
+  }
+  // Around every quarter turn, at the 2^51 and 2^53 edges of the shortcut, and non-finite.
+  std::vector<double> degrees = {0.0, -0.0, 1e-300, -1e-300, NAN, INFINITY, -INFINITY};
+  for (int k = -8; k <= 8; ++k)
+    for (double d : {-1e-9, 0.0, 1e-9, 45.0}) degrees.push_back(k * 90.0 + d);
+  for (double edge : {2251799813685248.0, 9007199254740992.0}) {
+    const double deg = edge / (0.63661977236758134 * 0.017453292519943295);
+    for (double f : {0.999999, 1.0, 1.000001}) degrees.insert(degrees.end(), {deg * f, -deg * f});
+  }
+  for (double deg : degrees) {
+    double s = 0, c = 0;
+    SinCos(deg, &s, &c);
+    EXPECT_EQ(Bits(s), Bits(Sin(deg))) << deg;
+    EXPECT_EQ(Bits(c), Bits(Cos(deg))) << deg;
   }
 }
 
