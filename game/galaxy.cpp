@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/galaxy.h"
@@ -37,50 +38,77 @@ Cell* RemoveAndNext(ObjectList<Ref<world>>& worlds, Cell* cell) {
   return next;
 }
 
-// Puts o in slot `slot` of w, and w in the first empty slot of o.
-void Link(const Ref<world>& w, int slot, Ref<world> o) {
-  world& other = *o;
-  w->connected[slot] = std::move(o);
-  for (auto& s : other.connected) {
-    if (!s) {
-      s = w;
-      break;
-    }
-  }
-}
+// The links of one position set while it is linked, by set index: three slots per world, filled
+// lowest first, kEmpty when empty, kElsewhere for a link to a world outside the set. Generation
+// writes them into the worlds' slots only once a set is accepted, so a set given up never touches
+// a reference count.
+using Slots = std::array<int32_t, 3>;
+constexpr int32_t kEmpty = -1, kElsewhere = -2;
 
 // Fills every empty slot of every world (list order) from its candidates: taken from the front,
-// each at most once per world, the first with room accepted, giving up after six. Returns the
-// worlds that could not fill a slot, once per failed slot.
-ObjectList<Ref<world>> LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid) {
+// each at most once per world, the first with room accepted, giving up after six. Appends the
+// worlds that could not fill a slot to orphans, once per failed slot.
+void LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid, std::vector<Slots>& links,
+             std::vector<int32_t>& orphans) {
   grid.Restrict(worlds);
-  ObjectList<Ref<world>> orphans;
-  std::size_t place = 0;
-  for (auto& w : worlds) {
-    const std::size_t i = grid.SetIndex(place++);
-    if (w->connected[2]) continue;  // full: it takes no candidate
+  orphans.clear();
+  for (std::size_t place = 0; place < grid.Places(); ++place) {
+    const std::size_t i = grid.SetIndex(place);
+    Slots& slots = links[i];
+    if (slots[2] != kEmpty) continue;  // full: it takes no candidate
     grid.Start(i);
     for (int k = 0; k < 3; ++k) {
-      if (w->connected[k]) continue;
-      const Ref<world>* found = nullptr;
+      if (slots[k] != kEmpty) continue;
+      std::size_t found = NeighbourGrid::kNone;
       for (int rejections = 0;;) {
         const std::size_t j = grid.Next();
         if (j == NeighbourGrid::kNone) break;
-        const Ref<world>& o = grid.At(j);
-        if (!o->connected[2]) {
-          found = &o;
+        if (links[j][2] == kEmpty) {
+          found = j;
           break;
         }
         if (++rejections > 5) break;
       }
-      if (found) {
-        Link(w, k, *found);
-      } else {
-        orphans.AddLast(w);
+      if (found == NeighbourGrid::kNone) {
+        orphans.push_back(static_cast<int32_t>(i));
+        continue;
+      }
+      // w in slot k, and w in the first empty slot of the one found.
+      slots[k] = static_cast<int32_t>(found);
+      for (int32_t& s : links[found]) {
+        if (s == kEmpty) {
+          s = static_cast<int32_t>(i);
+          break;
+        }
       }
     }
   }
-  return orphans;
+}
+
+// The links of the set's worlds as they stand, by set index.
+std::vector<Slots> LinksOf(const NeighbourGrid& grid) {
+  std::unordered_map<const world*, int32_t> index;
+  for (std::size_t j = 0; j < grid.Size(); ++j) index.emplace(grid.At(j).get(), static_cast<int32_t>(j));
+  std::vector<Slots> links(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
+  for (std::size_t j = 0; j < grid.Size(); ++j) {
+    const world& w = *grid.At(j);
+    for (int k = 0; k < 3; ++k) {
+      if (!w.connected[k]) continue;
+      auto found = index.find(w.connected[k].get());
+      links[j][k] = found == index.end() ? kElsewhere : found->second;
+    }
+  }
+  return links;
+}
+
+// Puts the links into the empty slots of the list's worlds.
+void WriteLinks(const ObjectList<Ref<world>>& worlds, const NeighbourGrid& grid, const std::vector<Slots>& links) {
+  std::size_t place = 0;
+  for (auto& w : worlds) {
+    const Slots& slots = links[grid.SetIndex(place++)];
+    for (int k = 0; k < 3; ++k)
+      if (!w->connected[k] && slots[k] >= 0) w->connected[k] = grid.At(static_cast<std::size_t>(slots[k]));
+  }
 }
 
 // The worlds of the list, in its order.
@@ -140,6 +168,61 @@ class DistanceTally {
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
 };
+
+// Squared distance from the centre, as world::compare and the list's matching see it.
+double CentreDistance(const world& w) { return w.x * w.x + w.y * w.y; }
+
+// The worlds of the set at equal distances from the centre share a class (the set index of the
+// first of them). The set is the sorted list, so equal distances stand together. Empty when some
+// distance is NaN (which matches every distance) or the set is not in order.
+std::vector<int32_t> DistanceClasses(const NeighbourGrid& grid) {
+  std::vector<int32_t> classes(grid.Size());
+  double previous = 0;
+  for (std::size_t j = 0; j < classes.size(); ++j) {
+    const double d = CentreDistance(*grid.At(j));
+    if (std::isnan(d) || (j > 0 && d < previous)) return {};
+    classes[j] = j > 0 && d == previous ? classes[j - 1] : static_cast<int32_t>(j);
+    previous = d;
+  }
+  return classes;
+}
+
+// allconnected on the set's links: whether every world of the list is reachable from its first,
+// a world counting as visited (or queued) when one at the same distance from the centre is.
+bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& classes,
+               const std::vector<Slots>& links) {
+  const std::size_t places = grid.Places();
+  if (places == 0) return true;
+  if (classes.empty()) {  // a NaN distance: the search through the worlds' own slots
+    WriteLinks(m.worlds, grid, links);
+    const bool all = m.allconnected() == 1;
+    m.clearconnections();
+    return all;
+  }
+  std::vector<int32_t> visited(grid.Size()), queued(grid.Size());  // per class
+  std::vector<int32_t> queue;
+  queue.reserve(places);
+  const auto first = static_cast<int32_t>(grid.SetIndex(0));
+  queue.push_back(first);
+  ++queued[static_cast<std::size_t>(classes[static_cast<std::size_t>(first)])];
+  std::size_t reached = 0;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const auto i = static_cast<std::size_t>(queue[head]);
+    const auto c = static_cast<std::size_t>(classes[i]);
+    --queued[c];
+    if (visited[c]) continue;
+    ++visited[c];
+    ++reached;
+    for (int32_t n : links[i]) {
+      if (n < 0) continue;
+      const auto nc = static_cast<std::size_t>(classes[static_cast<std::size_t>(n)]);
+      if (visited[nc] || queued[nc]) continue;
+      queue.push_back(n);
+      ++queued[nc];
+    }
+  }
+  return reached == places;
+}
 
 }  // namespace
 
@@ -204,26 +287,38 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
   NeighbourGrid grid = GridOf(worlds);
+  const std::vector<int32_t> classes = DistanceClasses(grid);
+  std::vector<Slots> links(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
+  std::vector<int32_t> orphans;
   for (int32_t passes = 0;;) {
-    ObjectList<Ref<world>> orphans = LinkAll(worlds, grid);
-    if (!allconnected()) {
-      // NOTE: the passes left would link the same list the same way and fail the same way, so
-      // the set is given up now: the same outcome, the slots emptied.
-      clearconnections();
-      return 0;
+    LinkAll(worlds, grid, links, orphans);
+    // NOTE: when not all are reached, the passes left would link the same list the same way and
+    // fail the same way, so the set is given up now: the same outcome, the slots empty.
+    if (!Reachable(*this, grid, classes, links)) return 0;
+    if (orphans.empty()) {
+      WriteLinks(worlds, grid, links);
+      return 1;
     }
-    if (orphans.IsEmpty()) return 1;
-    // NOTE: the slots are emptied before the orphans leave the list, so that two orphans linked to
-    // each other do not keep each other alive.
-    clearconnections();
-    for (auto& o : orphans) worlds.Remove(o);
+    // The orphans leave the list as the list matches them (by distance from the centre), each
+    // held until all have gone.
+    std::vector<Ref<world>> gone;
+    gone.reserve(orphans.size());
+    for (int32_t o : orphans) gone.push_back(grid.At(static_cast<std::size_t>(o)));
+    for (auto& o : gone) worlds.Remove(o);
+    std::fill(links.begin(), links.end(), Slots{kEmpty, kEmpty, kEmpty});
     if (++passes >= maxpasses) return 0;
   }
 }
 
 ObjectList<Ref<world>> map::genconnections() {
   NeighbourGrid grid = GridOf(worlds);
-  return LinkAll(worlds, grid);
+  std::vector<Slots> links = LinksOf(grid);
+  std::vector<int32_t> found;
+  LinkAll(worlds, grid, links, found);
+  WriteLinks(worlds, grid, links);
+  ObjectList<Ref<world>> orphans;
+  for (int32_t o : found) orphans.AddLast(grid.At(static_cast<std::size_t>(o)));
+  return orphans;
 }
 
 int32_t map::allconnected() const {
@@ -231,7 +326,7 @@ int32_t map::allconnected() const {
   if (worlds.IsEmpty()) return 1;
   // Membership matches through world::compare, as the list's Contains does: a world at the same
   // squared distance from the centre as a visited (or queued) one counts as found.
-  auto dist = [](const world* w) { return w->x * w->x + w->y * w->y; };
+  auto dist = [](const world* w) { return CentreDistance(*w); };
   DistanceTally tally(static_cast<std::size_t>(worlds.Count()));
   int32_t visited = 0, queued = 0, nanvisited = 0, nanqueued = 0;
   auto counts = [&](double d) -> DistanceTally::Counts* { return std::isnan(d) ? nullptr : &tally.At(d); };

@@ -79,6 +79,9 @@ class NeighbourGrid {
   explicit NeighbourGrid(std::vector<const Ref<world>*> worlds, std::size_t small = kSmallSet);
   // Matches the set to the list as it is now (the set less some worlds, in the same order).
   void Restrict(const ObjectList<Ref<world>>& worlds);
+  // How many worlds the set has, and how many the list given to Restrict.
+  std::size_t Size() const { return worlds_.size(); }
+  std::size_t Places() const { return current_.size(); }
   // The set index of the world at a place of the list given to Restrict.
   std::size_t SetIndex(std::size_t place) const { return current_[place]; }
   const Ref<world>& At(std::size_t j) const { return *worlds_[j]; }
