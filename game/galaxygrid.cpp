@@ -154,17 +154,43 @@ void NeighbourGrid::GatherAll() {
   // Every world's row holds every other world; each distance is worked out once for both rows
   // (dx and dy only change sign, their squares not at all).
   const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
-  small_.reset(new Key[n * width]);  // every key is written below
+  near_.reset(new uint64_t[n * width]);  // every distance is written below
+  taken_.reset(new uint32_t[n * width]);
   for (std::size_t i = 0; i < n; ++i) {
     Row& row = rows_[i];
     row.begin = i * width;
     row.size = width;
     row.complete = true;
     for (std::size_t j = i + 1; j < n; ++j) {
-      const Key bits = DistanceBits(Distance(i, j));
-      small_[i * width + j - 1] = bits << 32 | j;  // world i's row skips i itself
-      small_[j * width + i] = bits << 32 | i;
+      const double d = Distance(i, j);
+      const uint64_t bits = d == d ? BitsOf(d) : kNaNDistance;
+      near_[i * width + j - 1] = bits;  // world i's row skips i itself
+      near_[j * width + i] = bits;
     }
+  }
+}
+
+std::size_t NeighbourGrid::NextNear() {
+  Row& row = *row_;
+  uint64_t* distances = near_.get() + row.begin;
+  uint32_t* taken = taken_.get() + row.begin;
+  for (;;) {
+    if (at_ == row.sorted) {
+      if (row.sorted == row.size) return kNone;
+      // The nearest not taken yet: the first of the smallest in set order, which is the order of
+      // equal distances. A scan without branches on the data.
+      uint64_t best = distances[0];
+      std::size_t at = 0;
+      for (std::size_t a = 1; a < row.size; ++a) {
+        const bool smaller = distances[a] < best;
+        best = smaller ? distances[a] : best;
+        at = smaller ? a : at;
+      }
+      distances[at] = kTaken;
+      taken[row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
+    }
+    const std::size_t j = taken[at_++];
+    if (alive_[j]) return j;
   }
 }
 
@@ -284,6 +310,7 @@ void NeighbourGrid::SortMore(Key* keys, Row& row) {
 }
 
 std::size_t NeighbourGrid::Next() {
+  if (near_) return NextNear();
   for (;;) {
     Row& row = *row_;
     Key* keys = Keys(row);

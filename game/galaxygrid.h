@@ -108,7 +108,7 @@ class NeighbourGrid {
   bool Finite(std::size_t j) const;
   double Distance(std::size_t i, std::size_t j) const;  // the candidate list's squared distance
   Key* Keys(const Row& row) {
-    return (small_ ? small_.get() : row.kept ? arena_.data() : scratch_.data()) + row.begin;
+    return (row.kept ? arena_.data() : scratch_.data()) + row.begin;
   }
   void GatherAll();                      // every row of a small set, complete
   void Gather(Row& row);                 // the next ring, or the worlds without a cell
@@ -132,7 +132,13 @@ class NeighbourGrid {
   std::vector<std::size_t> current_;    // the list's places as set indexes
 
   std::vector<Row> rows_;               // per world, kept between passes
-  std::unique_ptr<Key[]> small_;        // a small set's rows, all complete
+  // A small set's rows, all complete: per row the squared distances' bits in set order (world i's
+  // row skipping i; a NaN above every number, one taken above that), and the set indexes taken so
+  // far, nearest first.
+  static constexpr uint64_t kNaNDistance = ~uint64_t{1}, kTaken = ~uint64_t{0};
+  std::unique_ptr<uint64_t[]> near_;
+  std::unique_ptr<uint32_t[]> taken_;
+  std::size_t NextNear();                 // Next for a small set
   std::vector<Key> arena_, scratch_;    // a large set's kept rows; the keys of a row not kept
   std::size_t budget_ = 0;              // how many keys the arena may take
   std::size_t from_ = 0;                // the world whose candidates stream
