@@ -32,6 +32,31 @@ int CellOf(double v, double origin, double perside, int cells) {
   return at >= cells ? cells - 1 : static_cast<int>(at);
 }
 
+// The place of the smallest of n > 0 values, the first of equal ones (set order is the order of
+// equal distances). Four interleaved scans without branches on the data, so that each comparison
+// waits for the one four places back rather than the one before.
+std::size_t Nearest(const uint64_t* values, std::size_t n) {
+  uint64_t best[4] = {values[0], values[0], values[0], values[0]};
+  std::size_t at[4] = {0, 0, 0, 0};
+  std::size_t a = 1;
+  for (; a + 4 <= n; a += 4) {
+    for (std::size_t l = 0; l < 4; ++l) {
+      const bool smaller = values[a + l] < best[l];
+      best[l] = smaller ? values[a + l] : best[l];
+      at[l] = smaller ? a + l : at[l];
+    }
+  }
+  for (; a < n; ++a) {
+    const bool smaller = values[a] < best[0];
+    best[0] = smaller ? values[a] : best[0];
+    at[0] = smaller ? a : at[0];
+  }
+  for (std::size_t l = 1; l < 4; ++l) {
+    if (best[l] < best[0] || (best[l] == best[0] && at[l] < at[0])) best[0] = best[l], at[0] = at[l];
+  }
+  return at[0];
+}
+
 }  // namespace
 
 // ---- placement -------------------------------------------------------------------------------
@@ -177,15 +202,7 @@ std::size_t NeighbourGrid::NextNear() {
   for (;;) {
     if (at_ == row.sorted) {
       if (row.sorted == row.size) return kNone;
-      // The nearest not taken yet: the first of the smallest in set order, which is the order of
-      // equal distances. A scan without branches on the data.
-      uint64_t best = distances[0];
-      std::size_t at = 0;
-      for (std::size_t a = 1; a < row.size; ++a) {
-        const bool smaller = distances[a] < best;
-        best = smaller ? distances[a] : best;
-        at = smaller ? a : at;
-      }
+      const std::size_t at = Nearest(distances, row.size);
       distances[at] = kTaken;
       taken[row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
     }
