@@ -154,6 +154,11 @@ TEST(GalaxyLinkingThroughCells, GenerationFollowsTheDocumentedSteps) {
       {420, 4100, 240, 3, 3},   // several position sets
       {300, 0, 240, 1, 4},      // every world at the centre: one cell, rows too long to keep
       {300, 1200, 0, 2, 5},     // no minimum distance
+      // Sets linked whole, where the search matches worlds through classes of equal distances:
+      {36, 1200, 240, 40, 6},   // the game's galaxy
+      {36, 0, 240, 2, 7},       // every world at the centre: one class
+      {36, kNaN, 240, 2, 8},    // NaN positions: the search through the worlds' own slots
+      {36, kInf, 240, 2, 9},    // infinite and NaN positions
   };
   for (const auto& c : cases) {
     SeedRandom(c.seed);
@@ -176,7 +181,8 @@ TEST(GalaxyLinkingThroughCells, GenerationFollowsTheDocumentedSteps) {
     };
     for (; a && b; a = a->NextLink(), b = b->NextLink()) {
       const world &wa = *a->Value(), &wb = *b->Value();
-      ASSERT_TRUE(wa.x == wb.x && wa.y == wb.y && wa.color == wb.color && wa.basecost == wb.basecost)
+      auto same = [](double p, double q) { return p == q || (std::isnan(p) && std::isnan(q)); };
+      ASSERT_TRUE(same(wa.x, wb.x) && same(wa.y, wb.y) && wa.color == wb.color && wa.basecost == wb.basecost)
           << c.count << " worlds, seed " << c.seed;
       for (int k = 0; k < 3; ++k)
         ASSERT_EQ(index(m, wa.connected[k]), index(again, wb.connected[k])) << c.count << " worlds, seed " << c.seed;
