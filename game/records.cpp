@@ -123,11 +123,22 @@ enum class Verdict { Ours, Blank, Foreign, Later, Failed };
 
 // Reads only: whether the open database is a records database, a blank file, something else
 // (Foreign), or one from a later release. *why gets SQLite's words on Failed.
+// NOTE: one statement, so one snapshot: another game may set up a new file between two statements,
+// and marks read half before and half after would look like someone else's file.
 Verdict Identify(sqlite3* db, std::string* why) {
   int64_t app = 0, version = 0, tables = 0;
-  int rc = QueryInt(db, "PRAGMA application_id", &app);
-  if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", &version);
-  if (rc == SQLITE_OK) rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", &tables);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT (SELECT application_id FROM pragma_application_id),"
+                              " (SELECT user_version FROM pragma_user_version),"
+                              " (SELECT count(*) FROM sqlite_schema)",
+                              -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    app = sqlite3_column_int64(s, 0), version = sqlite3_column_int64(s, 1), tables = sqlite3_column_int64(s, 2);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(s);
   if (IsDamage(rc)) return Verdict::Foreign;
   if (rc != SQLITE_OK) {
     *why = sqlite3_errmsg(db);

@@ -224,6 +224,42 @@ TEST(Records, WriteThatFailsForGoodTurnsRecordsOffOnceAndTheGameGoesOn) {
   EXPECT_EQ(Lines(messages), 1) << "said once: " << messages;
 }
 
+// Regression: a game examining a new file read its marks one statement at a time, so a game that
+// set the file up in between made it look half one thing, half another, and the file (records and
+// all) was set aside as damaged.
+TEST(Records, GamesStartingTogetherOnANewFileAllOpenIt) {
+  constexpr int kGames = 6, kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    DataHome home;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<Child> games;
+    for (int g = 0; g < kGames; ++g)
+      games.push_back(StartChild([&] {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 0) return std::string("no start signal");
+        std::ostringstream messages;
+        {
+          auto records = RecordStore::Open(home.file(), messages);
+          if (!records) return "not opened: " + messages.str();
+          records->Record(MakeWin("together", 1000, kT0));
+        }  // a win still waiting for its turn is written at close
+        return messages.str();
+      }));
+    close(go[0]);
+    close(go[1]);
+    for (const Child& g : games) EXPECT_EQ(Finish(g), "") << "round " << round;
+    std::string why;
+    auto records = RecordStore::OpenToRead(home.file(), &why);
+    ASSERT_TRUE(records) << why;
+    std::optional<std::vector<Win>> wins = records->Wins("together");
+    ASSERT_TRUE(wins);
+    EXPECT_EQ(wins->size(), static_cast<std::size_t>(kGames)) << "round " << round;
+    if (HasFailure()) break;
+  }
+}
+
 TEST(Records, TwoGamesRecordingAtOnceKeepEveryWin) {
   DataHome home;
   constexpr int kWins = 500;
