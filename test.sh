@@ -39,6 +39,20 @@ run_suite() {
   failed=$((failed + fails))
 }
 
+# run_checks NAME COMMAND...: run a stage that prints one "CHECK ok" or "CHECK FAILED..." line per
+# check; each line counts as a test, and a stage that prints neither counts as one failure.
+run_checks() {
+  local name=$1 ok bad
+  shift
+  echo "== $name"
+  "$@" 2>&1 | tee "$log"
+  ok=$(grep -c ' ok$' "$log")
+  bad=$(grep -c ' FAILED' "$log")
+  [ $((ok + bad)) -eq 0 ] && bad=1
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+}
+
 run_suite "unit and window tests" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${ORBIVANE_SKIP_EXAMPLES:-0}" != 1 ]; then
   # The installed library as a user meets it: examples/ built against a temporary prefix.
@@ -56,35 +70,17 @@ fi
 
 if [ "${ORBIVANE_SKIP_FUZZ:-0}" != 1 ]; then
   # Every fuzz target replays its committed corpus, then fuzzes for 30 seconds; each counts as a test.
-  echo "== fuzz targets"
-  fuzz/run.sh "${ORBIVANE_FUZZ_SECONDS:-30}" 2>&1 | tee "$log"
-  ok=$(grep -c ' ok$' "$log")
-  bad=$(grep -c 'FAILED' "$log")
-  [ $((ok + bad)) -eq 0 ] && bad=1
-  passed=$((passed + ok))
-  failed=$((failed + bad))
+  run_checks "fuzz targets" fuzz/run.sh "${ORBIVANE_FUZZ_SECONDS:-30}"
 fi
 
 if [ "${ORBIVANE_SKIP_PACKAGE:-0}" != 1 ]; then
   # The Debian package: built, checked by lintian, extracted and tried; each check counts as a test.
-  echo "== Debian package"
-  packaging/check-deb.sh 2>&1 | tee "$log"
-  ok=$(grep -c ' ok$' "$log")
-  bad=$(grep -c ' FAILED' "$log")
-  [ $((ok + bad)) -eq 0 ] && bad=1
-  passed=$((passed + ok))
-  failed=$((failed + bad))
+  run_checks "Debian package" packaging/check-deb.sh
 fi
 
 if [ "${ORBIVANE_SKIP_WEB:-0}" != 1 ]; then
   # The browser build: the unit suite under node, the page in headless Chromium; each test counts.
-  echo "== browser build"
-  scripts/web-test.sh 2>&1 | tee "$log"
-  ok=$(grep -c ' ok$' "$log")
-  bad=$(grep -c ' FAILED' "$log")
-  [ $((ok + bad)) -eq 0 ] && bad=1
-  passed=$((passed + ok))
-  failed=$((failed + bad))
+  run_checks "browser build" scripts/web-test.sh
 fi
 
 echo "$passed passed, $failed failed"
