@@ -68,6 +68,13 @@ double Reduce(double x, int* quadrant) {
   return r;
 }
 
+// sin(q * pi/2 + r) for any q, from s = sin r and c = cos r; the cosine of that angle is quadrant
+// q + 1.
+double FromQuadrant(int q, double s, double c) {
+  const double k = q & 1 ? c : s;
+  return q & 2 ? -k : k;
+}
+
 }  // namespace
 
 void SinCos(double degrees, double* sine, double* cosine) {
@@ -79,38 +86,21 @@ void SinCos(double degrees, double* sine, double* cosine) {
   int q = 0;
   const double r = Reduce(x, &q);
   const double s = SinKernel(r), c = CosKernel(r);
-  switch (q) {
-    case 0: *sine = s, *cosine = c; break;
-    case 1: *sine = c, *cosine = -s; break;
-    case 2: *sine = -s, *cosine = -c; break;
-    default: *sine = -c, *cosine = s; break;
-  }
+  *sine = FromQuadrant(q, s, c);
+  *cosine = FromQuadrant(q + 1, s, c);
 }
 
+// One of SinCos's two values: the three agree to the bit by construction.
 double Sin(double degrees) {
-  const double x = degrees * kDegToRad;
-  if (!std::isfinite(x)) return NAN;
-  int q = 0;
-  const double r = Reduce(x, &q);
-  switch (q) {
-    case 0: return SinKernel(r);
-    case 1: return CosKernel(r);
-    case 2: return -SinKernel(r);
-    default: return -CosKernel(r);
-  }
+  double s = 0, c = 0;
+  SinCos(degrees, &s, &c);
+  return s;
 }
 
 double Cos(double degrees) {
-  const double x = degrees * kDegToRad;
-  if (!std::isfinite(x)) return NAN;
-  int q = 0;
-  const double r = Reduce(x, &q);
-  switch (q) {
-    case 0: return CosKernel(r);
-    case 1: return -SinKernel(r);
-    case 2: return -CosKernel(r);
-    default: return SinKernel(r);
-  }
+  double s = 0, c = 0;
+  SinCos(degrees, &s, &c);
+  return c;
 }
 
 }  // namespace orbivane
