@@ -224,6 +224,37 @@ TEST(Records, WriteThatFailsForGoodTurnsRecordsOffOnceAndTheGameGoesOn) {
   EXPECT_EQ(Lines(messages), 1) << "said once: " << messages;
 }
 
+// Games, one child each, that all wait at one pipe until every one is started, then open the
+// records at file together and play(g, records); a win still waiting for its turn is written at
+// close. What each game said, in order ("" when all went well).
+template <typename Play>
+std::vector<std::string> PlayTogether(const fs::path& file, int games, Play play) {
+  int go[2];
+  if (pipe(go) != 0) {
+    ADD_FAILURE() << "pipe";
+    return {};
+  }
+  std::vector<Child> started;
+  for (int g = 0; g < games; ++g)
+    started.push_back(StartChild([&, g] {
+      close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 0) return std::string("no start signal");
+      std::ostringstream messages;
+      {
+        auto records = RecordStore::Open(file, messages);
+        if (!records) return "not opened: " + messages.str();
+        play(g, *records);
+      }
+      return messages.str();
+    }));
+  close(go[0]);
+  close(go[1]);  // every game reads the end of the pipe: go
+  std::vector<std::string> said;
+  for (const Child& c : started) said.push_back(Finish(c));
+  return said;
+}
+
 // Regression: a game examining a new file read its marks one statement at a time, so a game that
 // set the file up in between made it look half one thing, half another, and the file (records and
 // all) was set aside as damaged.
@@ -231,25 +262,9 @@ TEST(Records, GamesStartingTogetherOnANewFileAllOpenIt) {
   constexpr int kGames = 6, kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
     DataHome home;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<Child> games;
-    for (int g = 0; g < kGames; ++g)
-      games.push_back(StartChild([&] {
-        close(go[1]);
-        char c;
-        if (read(go[0], &c, 1) != 0) return std::string("no start signal");
-        std::ostringstream messages;
-        {
-          auto records = RecordStore::Open(home.file(), messages);
-          if (!records) return "not opened: " + messages.str();
-          records->Record(MakeWin("together", 1000, kT0));
-        }  // a win still waiting for its turn is written at close
-        return messages.str();
-      }));
-    close(go[0]);
-    close(go[1]);
-    for (const Child& g : games) EXPECT_EQ(Finish(g), "") << "round " << round;
+    const std::vector<std::string> said =
+        PlayTogether(home.file(), kGames, [](int, RecordStore& records) { records.Record(MakeWin("together", 1000, kT0)); });
+    EXPECT_EQ(said, std::vector<std::string>(kGames, "")) << "round " << round;
     std::string why;
     auto records = RecordStore::OpenToRead(home.file(), &why);
     ASSERT_TRUE(records) << why;
@@ -264,27 +279,10 @@ TEST(Records, TwoGamesRecordingAtOnceKeepEveryWin) {
   DataHome home;
   constexpr int kWins = 500;
   // Both start together on a folder with no records file yet.
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  auto game = [&](const std::string& seed) {
-    return [&, seed] {
-      close(go[1]);
-      char c;
-      if (read(go[0], &c, 1) != 0) return std::string("no start signal");
-      std::ostringstream messages;
-      {
-        auto records = RecordStore::Open(home.file(), messages);
-        if (!records) return "not opened: " + messages.str();
-        for (int i = 0; i < kWins; ++i) records->Record(MakeWin(seed, i, kT0 + i));
-      }  // wins still waiting are written at close
-      return messages.str();
-    };
-  };
-  const Child one = StartChild(game("one")), two = StartChild(game("two"));
-  close(go[0]);
-  close(go[1]);  // both read the end of the pipe: go
-  EXPECT_EQ(Finish(one), "");
-  EXPECT_EQ(Finish(two), "");
+  const std::vector<std::string> said = PlayTogether(home.file(), 2, [](int g, RecordStore& records) {
+    for (int i = 0; i < kWins; ++i) records.Record(MakeWin(g == 0 ? "one" : "two", i, kT0 + i));
+  });
+  EXPECT_EQ(said, (std::vector<std::string>{"", ""}));
 
   std::string why;
   auto records = RecordStore::OpenToRead(home.file(), &why);
