@@ -223,41 +223,39 @@ class RecordsListing : public ::testing::Test {
     };
     for (const Win& w : wins) ASSERT_TRUE(records->Record(w));
   }
+  // What --records printed for args, checked to be a listing: status 0, nothing on err.
+  static std::string Listing(const std::vector<std::string>& args) {
+    const Printed p = RunCli(args);
+    EXPECT_EQ(p.status, 0) << args.back();
+    EXPECT_EQ(p.err, "") << args.back();
+    return p.out;
+  }
   DataHome home;
 };
 
 TEST_F(RecordsListing, PrintsEverySeedFastestFirstThenTheWinsOfOne) {
   Fill();
-  Printed all = RunCli({"--records"});
-  EXPECT_EQ(all.status, 0);
-  EXPECT_EQ(all.err, "");
-  EXPECT_EQ(all.out,
+  EXPECT_EQ(Listing({"--records"}),
             "\"say \\\"hi\\\"\\x1b[31m\"    5:00 s  1 win   last won 2025-12-06 05:46\n"
             "\"hello\"                83:45 s  3 wins  last won 2025-12-08 05:46\n"
             "\"nova 7\"              120:02 s  1 win   last won 2025-12-06 05:47\n");
 
   // The seed as the game takes it: lower case.
-  Printed hello = RunCli({"--records", "HeLLo"});
-  EXPECT_EQ(hello.status, 0);
-  EXPECT_EQ(hello.out,
+  EXPECT_EQ(Listing({"--records", "HeLLo"}),
             "100:00 s  2025-12-08 05:46  version 1.2.0\n"
             " 90:00 s  2025-12-07 05:46  version 1.0.0\n"
             " 83:45 s  2025-12-06 05:46  version 1.0.0  best\n");
 
-  Printed none = RunCli({"--records=Nobody"});
-  EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.out, "No wins recorded for seed \"nobody\".\n");
+  EXPECT_EQ(Listing({"--records=Nobody"}), "No wins recorded for seed \"nobody\".\n");
 }
 
 TEST_F(RecordsListing, EmptyHistoryIsOneLineAndCreatesNothing) {
-  EXPECT_EQ(RunCli({"--records"}).out, "No wins recorded yet.\n");
-  EXPECT_EQ(RunCli({"--records", "x"}).out, "No wins recorded for seed \"x\".\n");
+  EXPECT_EQ(Listing({"--records"}), "No wins recorded yet.\n");
+  EXPECT_EQ(Listing({"--records", "x"}), "No wins recorded for seed \"x\".\n");
   EXPECT_TRUE(fs::is_empty(home.dir())) << "reading never creates the file";
   std::ostringstream messages;
   ASSERT_TRUE(RecordStore::Open(home.file(), messages));  // a records file with no win yet
-  Printed p = RunCli({"--records"});
-  EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.out, "No wins recorded yet.\n");
+  EXPECT_EQ(Listing({"--records"}), "No wins recorded yet.\n");
 }
 
 TEST_F(RecordsListing, UnreadableFileIsReportedAndLeftAsItIs) {
@@ -280,13 +278,11 @@ TEST_F(RecordsListing, HandEditedValuesPrintSafely) {
                      " ('odd', 99999999999, -5, 0, 'x'),"
                      " ('odd', 0, 99999999999, 9000000000000000000, char(10, 27) || 'y'),"
                      " ('odd', 0, 'soon', -1, '')"));
-  Printed p = RunCli({"--records", "odd"});
-  EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.out,
+  EXPECT_EQ(Listing({"--records", "odd"}),
             "2147483:64 s  285200616-07-24 16:00  version \\x0a\\x1by\n"
             "      0:00 s  1970-01-01 00:00  version x\n"
             "      0:00 s  1969-12-31 23:59  version            best\n");
-  const std::string all = RunCli({"--records"}).out;
+  const std::string all = Listing({"--records"});
   EXPECT_EQ(all.rfind("\"odd\"", 0), 0u) << all;
   EXPECT_NE(all.find(" 0:00 s  3 wins  last won 285200616-07-24 16:00\n"), std::string::npos) << all;
 }
