@@ -77,13 +77,6 @@ int QueryText(sqlite3* db, const char* sql, std::string* out) {
   return rc;
 }
 
-int QueryInt(sqlite3* db, const char* sql, int64_t* out) {
-  std::string text;
-  const int rc = QueryText(db, sql, &text);
-  if (rc == SQLITE_OK) *out = std::strtoll(text.c_str(), nullptr, 10);
-  return rc;
-}
-
 std::string ColumnText(sqlite3_stmt* s, int i) {
   const unsigned char* t = sqlite3_column_text(s, i);
   return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
@@ -122,10 +115,11 @@ FileId IdOf(const fs::path& p) {
 enum class Verdict { Ours, Blank, Foreign, Later, Failed };
 
 // Reads only: whether the open database is a records database, a blank file, something else
-// (Foreign), or one from a later release. *why gets SQLite's words on Failed.
+// (Foreign), or one from a later release. *why gets SQLite's words on Failed; *schema, when given,
+// the schema version the file carries.
 // NOTE: one statement, so one snapshot: another game may set up a new file between two statements,
 // and marks read half before and half after would look like someone else's file.
-Verdict Identify(sqlite3* db, std::string* why) {
+Verdict Identify(sqlite3* db, std::string* why, int64_t* schema = nullptr) {
   int64_t app = 0, version = 0, tables = 0;
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db,
@@ -144,6 +138,7 @@ Verdict Identify(sqlite3* db, std::string* why) {
     *why = sqlite3_errmsg(db);
     return Verdict::Failed;
   }
+  if (schema) *schema = version;
   if (app == kApplicationId && version >= 1) return version > kSchemaVersion ? Verdict::Later : Verdict::Ours;
   if (app == 0 && version == 0 && tables == 0) return Verdict::Blank;
   return Verdict::Foreign;
@@ -164,11 +159,10 @@ Verdict Examine(sqlite3* db, std::string* why) {
 // Brings a blank or older file to the current schema in one transaction, looking again inside it:
 // another game may have started the file meanwhile.
 Verdict Migrate(sqlite3* db, std::string* why) {
+  int64_t version = 0;
   int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  Verdict v = rc == SQLITE_OK ? Identify(db, why) : Verdict::Failed;
+  Verdict v = rc == SQLITE_OK ? Identify(db, why, &version) : Verdict::Failed;
   if (v == Verdict::Ours || v == Verdict::Blank) {
-    int64_t version = 0;
-    rc = QueryInt(db, "PRAGMA user_version", &version);
     for (int64_t step = version; rc == SQLITE_OK && step < kSchemaVersion; ++step)
       rc = sqlite3_exec(db, kSteps[step], nullptr, nullptr, nullptr);
     // NOTE: pragmas take no parameters; both numbers are constants of this file.
