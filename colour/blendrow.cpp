@@ -104,6 +104,19 @@ void ChannelColours(const uint8_t* table, const uint32_t* source, const uint32_t
   }
 }
 
+// The mode called pixel by pixel; destination may be c.mixed itself (each pixel is read before it is
+// written).
+void CalledColours(blendfunc mode, const uint32_t* source, const uint32_t* destination, ChunkColours& c) {
+  for (std::size_t j = 0; j < c.count; ++j) {
+    const std::size_t i = c.active[j];
+    const uint32_t s = source[i], d = destination[i];
+    int r = 0, g = 0, b = 0;
+    mode(static_cast<int>((s >> 16) & 255), static_cast<int>((s >> 8) & 255), static_cast<int>(s & 255),
+         static_cast<int>((d >> 16) & 255), static_cast<int>((d >> 8) & 255), static_cast<int>(d & 255), r, g, b);
+    c.mixed[i] = Pack(c.mixed[i] >> 24, r, g, b);
+  }
+}
+
 void SpaceColours(const ModeKernel& k, SpaceKernel kernel, SpaceChunk& chunk, const uint32_t* source,
                   const uint32_t* destination, ChunkColours& c) {
   const std::array<double, 256>& in = k.space->space == Space::Xyz || k.space->space == Space::Lab
@@ -127,26 +140,8 @@ void SpaceColours(const ModeKernel& k, SpaceKernel kernel, SpaceChunk& chunk, co
   for (std::size_t j = 0; j < c.count; ++j) {
     c.mixed[c.active[j]] |= uint32_t(chunk.out[0][j]) << 16 | uint32_t(chunk.out[1][j]) << 8 | uint32_t(chunk.out[2][j]);
   }
-  if (!k.then) return;
-  for (std::size_t j = 0; j < c.count; ++j) {
-    const std::size_t i = c.active[j];
-    const uint32_t s = source[i], m = c.mixed[i];
-    int r = 0, g = 0, b = 0;
-    k.then(static_cast<int>((s >> 16) & 255), static_cast<int>((s >> 8) & 255), static_cast<int>(s & 255),
-           static_cast<int>((m >> 16) & 255), static_cast<int>((m >> 8) & 255), static_cast<int>(m & 255), r, g, b);
-    c.mixed[i] = Pack(m >> 24, r, g, b);
-  }
-}
-
-void CalledColours(blendfunc mode, const uint32_t* source, const uint32_t* destination, ChunkColours& c) {
-  for (std::size_t j = 0; j < c.count; ++j) {
-    const std::size_t i = c.active[j];
-    const uint32_t s = source[i], d = destination[i];
-    int r = 0, g = 0, b = 0;
-    mode(static_cast<int>((s >> 16) & 255), static_cast<int>((s >> 8) & 255), static_cast<int>(s & 255),
-         static_cast<int>((d >> 16) & 255), static_cast<int>((d >> 8) & 255), static_cast<int>(d & 255), r, g, b);
-    c.mixed[i] = Pack(c.mixed[i] >> 24, r, g, b);
-  }
+  // The mode that follows takes the space rule's colours as its destination.
+  if (k.then) CalledColours(k.then, source, c.mixed, c);
 }
 
 // The bytes of a pixel that flags leaves as they were.
