@@ -199,9 +199,7 @@ uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flag
   int r = 0, g = 0, b = 0;
   if (flags & detail::kColourFlags) {
     blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
-    mode(static_cast<int>((source >> 16) & 255), static_cast<int>((source >> 8) & 255),
-         static_cast<int>(source & 255), static_cast<int>((destination >> 16) & 255),
-         static_cast<int>((destination >> 8) & 255), static_cast<int>(destination & 255), r, g, b);
+    detail::CallMode(mode, source, destination, r, g, b);
   }
   return detail::Composite(destination, a, flags, r, g, b);
 }

@@ -1,5 +1,5 @@
-// Internal to the colour library: the compositing step that blendargb and the row kernels share,
-// and the row kernels of the catalogue modes.
+// Internal to the colour library: the steps blendargb and the row kernels share (calling the mode,
+// compositing), and the row kernels of the catalogue modes.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,13 @@ inline uint32_t EffectiveAlpha(uint32_t a, int strength) {
   if (strength <= 0) return 0;
   int64_t scaled = static_cast<int64_t>(strength) * a / 255;
   return scaled > 255 ? 255u : static_cast<uint32_t>(scaled);
+}
+
+// mode applied to the colour channels of two packed ARGB pixels.
+inline void CallMode(blendfunc mode, uint32_t source, uint32_t destination, int& r, int& g, int& b) {
+  mode(static_cast<int>((source >> 16) & 255), static_cast<int>((source >> 8) & 255), static_cast<int>(source & 255),
+       static_cast<int>((destination >> 16) & 255), static_cast<int>((destination >> 8) & 255),
+       static_cast<int>(destination & 255), r, g, b);
 }
 
 // blendargb's result for an effective alpha a of 1..255 and a non-zero flags word, the mode having

@@ -109,10 +109,8 @@ void ChannelColours(const uint8_t* table, const uint32_t* source, const uint32_t
 void CalledColours(blendfunc mode, const uint32_t* source, const uint32_t* destination, ChunkColours& c) {
   for (std::size_t j = 0; j < c.count; ++j) {
     const std::size_t i = c.active[j];
-    const uint32_t s = source[i], d = destination[i];
     int r = 0, g = 0, b = 0;
-    mode(static_cast<int>((s >> 16) & 255), static_cast<int>((s >> 8) & 255), static_cast<int>(s & 255),
-         static_cast<int>((d >> 16) & 255), static_cast<int>((d >> 8) & 255), static_cast<int>(d & 255), r, g, b);
+    CallMode(mode, source[i], destination[i], r, g, b);
     c.mixed[i] = Pack(c.mixed[i] >> 24, r, g, b);
   }
 }
