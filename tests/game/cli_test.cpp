@@ -266,7 +266,7 @@ TEST_F(RecordsListing, UnreadableFileIsReportedAndLeftAsItIs) {
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(p.err, "orbivane: --records: " + home.file().string() + " is damaged or not a records database\n");
   }
-  EXPECT_EQ(ReadBytes(home.file()), "not a database\n");
+  EXPECT_EQ(Slurp(home.file()), "not a database\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(home.file().parent_path()), {}), 1) << "nothing set aside";
 }
 

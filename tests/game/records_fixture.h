@@ -1,5 +1,6 @@
 // Shared set-up for the records tests: a temporary data folder that XDG_DATA_HOME points into (so
-// nothing reads or writes the user's records), local time pinned to UTC, and file helpers.
+// nothing reads or writes the user's records), local time pinned to UTC, and file helpers (reading
+// a file whole is Slurp, from run_program.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,18 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+
+#include "tests/run_program.h"
 
 namespace orbivane::testing {
 
 namespace fs = std::filesystem;
-
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline void WriteBytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());

@@ -87,7 +87,7 @@ std::string DamagedRecords(const fs::path& file) {
     auto records = RecordStore::Open(file, messages);
     for (int i = 0; i < 400; ++i) records->Record(MakeWin("seed " + std::to_string(i), i, kT0));
   }
-  std::string bytes = ReadBytes(file);
+  std::string bytes = Slurp(file);
   for (std::size_t i = 4096 + 8; i < 4096 + 700 && i < bytes.size(); ++i) bytes[i] = 'A';
   fs::remove(file);
   return bytes;
@@ -106,7 +106,7 @@ TEST(Records, BadFileIsKeptAsideByteForByteAndANewOneStarts) {
   } rows[] = {
       {"random bytes", garbage},
       {"a line of text", "not a database\n"},
-      {"another program's database", ReadBytes(other)},
+      {"another program's database", Slurp(other)},
       {"a damaged records file", DamagedRecords(home.file())},
       {"random bytes again, in the same second", garbage},
   };
@@ -127,14 +127,14 @@ TEST(Records, BadFileIsKeptAsideByteForByteAndANewOneStarts) {
     EXPECT_TRUE(std::regex_match(aside.filename().string(),
                                  std::regex(R"(records\.sqlite\.corrupt-\d{8}T\d{6}Z(-\d+)?)")))
         << aside;
-    EXPECT_EQ(ReadBytes(aside), row.bytes) << row.what;
+    EXPECT_EQ(Slurp(aside), row.bytes) << row.what;
     kept.emplace_back(aside, row.bytes);
 
     EXPECT_TRUE(records->Record(MakeWin("fresh", 4242, kT0))) << row.what;
     EXPECT_EQ(records->Bests()->size(), 1u) << row.what << ": a new, empty file";
   }
   // Five set-aside copies, none overwritten by a later one.
-  for (const auto& [path, bytes] : kept) EXPECT_EQ(ReadBytes(path), bytes) << path;
+  for (const auto& [path, bytes] : kept) EXPECT_EQ(Slurp(path), bytes) << path;
   std::set<fs::path> names;
   for (const auto& k : kept) names.insert(k.first);
   EXPECT_EQ(names.size(), std::size(rows));
@@ -145,14 +145,14 @@ TEST(Records, LaterVersionsFileIsLeftAlone) {
   std::ostringstream messages;
   ASSERT_TRUE(RecordStore::Open(home.file(), messages));
   ASSERT_TRUE(RawSql(home.file(), "PRAGMA user_version = 99"));
-  const std::string before = ReadBytes(home.file());
+  const std::string before = Slurp(home.file());
   EXPECT_FALSE(RecordStore::Open(home.file(), messages));
   EXPECT_EQ(messages.str(), "orbivane: records are off: " + home.file().string() +
                                 " was written by a later version of orbivane\n");
   std::string why;
   EXPECT_FALSE(RecordStore::OpenToRead(home.file(), &why));
   EXPECT_NE(why.find("later version"), std::string::npos) << why;
-  EXPECT_EQ(ReadBytes(home.file()), before);
+  EXPECT_EQ(Slurp(home.file()), before);
   for (const auto& entry : fs::directory_iterator(home.file().parent_path()))
     EXPECT_EQ(entry.path().string().find("corrupt"), std::string::npos) << "set aside: " << entry.path();
 }
