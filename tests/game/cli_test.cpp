@@ -5,6 +5,7 @@
 #include "game/cli.h"
 #include "game_fixture.h"
 #include "records_fixture.h"
+#include "tests/run_program.h"
 #include "widgets/textfield.h"
 
 namespace orbivane::testing {
@@ -70,10 +71,7 @@ TEST(CommandLine, ParsesOptionsAndRefusesTheRest) {
 }
 
 // What the command line prints, where, and the exit status.
-struct Printed {
-  int status;
-  std::string out, err;
-};
+using Printed = ProgramResult;
 
 Printed RunCli(const std::vector<std::string>& args) {
   std::ostringstream out, err;
