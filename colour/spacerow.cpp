@@ -23,12 +23,14 @@ namespace orbivane::detail {
 // ---- the companding table --------------------------------------------------------------------
 namespace {
 
-// The byte of xyztorgb for a linear component c, straight from the conversion's own steps.
-int CompandByteDirect(double c) {
-  const double x = static_cast<double>(static_cast<float>(Compand(c))) * 255.0;
-  if (!(x > 0)) return 0;
-  return x < 255 ? static_cast<int>(x) : 255;
+// clamp(trunc(v * 255)), NaN giving 0: a clamped component's channel byte.
+inline int ByteOf(double v) {
+  const double x = v * 255.0;
+  return !(x > 0) ? 0 : x < 255 ? static_cast<int>(x) : 255;
 }
+
+// The byte of xyztorgb for a linear component c, straight from the conversion's own steps.
+int CompandByteDirect(double c) { return ByteOf(static_cast<float>(Compand(c))); }
 
 // The byte is a non-decreasing step function of c (checked by the colour tests around every step).
 // Bucket j covers [j / kBuckets, (j + 1) / kBuckets), the last one [1, infinity): there the byte
@@ -107,10 +109,7 @@ inline V F(V v) { return static_cast<float>(v); }
 inline V Trunc(V v) { return std::trunc(v); }
 inline V Fabs(V v) { return std::fabs(v); }
 inline V CubeRoot(V t) { return detail::CubeRoot(t); }
-inline void StoreBytes(int32_t* p, V v) {
-  const double x = v * 255.0;
-  *p = !(x > 0) ? 0 : x < 255 ? static_cast<int32_t>(x) : 255;
-}
+inline void StoreBytes(int32_t* p, V v) { *p = ByteOf(v); }
 inline void CompandColumn(const double* c, int32_t* out, std::size_t n) {
   const CompandTable& t = Companding();
   for (std::size_t i = 0; i < n; ++i) out[i] = CompandByte(t, c[i]);
