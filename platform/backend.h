@@ -57,6 +57,9 @@ struct InputState {
   // The focus rule: losing or regaining the focus clears keys, buttons and the character queue and
   // sets the wheel position to 0.
   void FocusChanged();
+  // Sets the generic Shift, Ctrl and Alt keys (16, 17, 18) from their left and right keys; the
+  // backends call it after applying their events.
+  void MergeModifiers();
 };
 
 class Backend {

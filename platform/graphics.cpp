@@ -82,6 +82,13 @@ void InputState::FocusChanged() {
   mousez = 0;
 }
 
+void InputState::MergeModifiers() {
+  for (int generic = 16; generic <= 18; ++generic) {
+    const int left = 160 + 2 * (generic - 16);  // then its right key
+    keys[generic] = keys[left] | keys[left + 1];
+  }
+}
+
 Backend& SetBackend(std::unique_ptr<Backend> backend) {
   GraphicsModule& m = gm();
   m.backend = backend ? std::move(backend) : std::make_unique<SystemBackend>();

@@ -14,12 +14,6 @@ namespace orbivane {
 
 namespace {
 
-// Windows virtual-key codes of the generic modifiers and of their left/right keys.
-struct ModifierPair {
-  int generic, left, right;
-};
-constexpr ModifierPair kModifiers[] = {{16, 160, 161}, {17, 162, 163}, {18, 164, 165}};
-
 // Mouse buttons as the polled queries number them: 1 left, 2 right, 3 middle.
 int ButtonFromSdl(uint8_t b) {
   switch (b) {
@@ -90,7 +84,7 @@ class SdlBackend : public Backend {
   void PumpEvents(InputState& in) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, in);
-    for (const ModifierPair& m : kModifiers) in.keys[m.generic] = in.keys[m.left] | in.keys[m.right];
+    in.MergeModifiers();
   }
 
   int32_t ClockMillis() override { return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64())); }

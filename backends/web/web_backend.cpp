@@ -121,10 +121,7 @@ class Web : public WebBackend {
   void PumpEvents(InputState& in) override {
     for (const Event& e : events_) Apply(e, in);
     events_.clear();
-    for (int generic = 16; generic <= 18; ++generic) {
-      const int left = 160 + 2 * (generic - 16);
-      in.keys[generic] = in.keys[left] | in.keys[left + 1];
-    }
+    in.MergeModifiers();
   }
 
   // The page's monotonic clock, wrapped to 32 bits.

@@ -104,6 +104,25 @@ TEST_F(Graphics, FocusChangeClearsKeysButtonsCharactersAndWheel) {
   EXPECT_EQ(MouseX(), 10) << "the cursor position stays";
 }
 
+TEST(InputState, GenericModifiersFollowTheirLeftAndRightKeys) {
+  struct Case {
+    int generic, left;
+  } cases[] = {{16, 160}, {17, 162}, {18, 164}};
+  for (const Case& c : cases) {
+    InputState in;
+    for (int side : {c.left, c.left + 1}) {
+      in.keys[std::size_t(side)] = 1;
+      in.MergeModifiers();
+      EXPECT_EQ(in.keys[std::size_t(c.generic)], 1) << c.generic << " with " << side << " down";
+      for (int other = 16; other <= 18; ++other)
+        if (other != c.generic) EXPECT_EQ(in.keys[std::size_t(other)], 0) << other << " with " << side;
+      in.keys[std::size_t(side)] = 0;
+      in.MergeModifiers();
+      EXPECT_EQ(in.keys[std::size_t(c.generic)], 0) << c.generic << " after " << side << " rose";
+    }
+  }
+}
+
 TEST_F(Graphics, CharacterQueueHolds256AndCloseReportsOnce) {
   for (int i = 0; i < 300; ++i) CurrentInput().Type(static_cast<char16_t>(u'a' + i % 26));
   int n = 0;
