@@ -206,7 +206,6 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
 class RecordsListing : public ::testing::Test {
  protected:
   static constexpr int64_t kDay = 86400000;
-  static constexpr int64_t kT0 = 1765000000000;  // 2025-12-06 05:46:40 UTC
 
   void Fill() {
     std::ostringstream messages;

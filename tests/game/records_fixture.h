@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,6 +19,9 @@
 namespace orbivane::testing {
 
 namespace fs = std::filesystem;
+
+// A time for the wins the tests keep: 2025-12-06 05:46:40 UTC, in ms since 1970.
+constexpr int64_t kT0 = 1765000000000;
 
 inline void WriteBytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());

@@ -17,8 +17,6 @@
 namespace orbivane::testing {
 namespace {
 
-constexpr int64_t kT0 = 1765000000000;  // a UTC time in December 2025, in ms
-
 Win MakeWin(const std::string& seed, int32_t ms, int64_t when) { return {seed, 1234, ms, when, "9.8.7"}; }
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
