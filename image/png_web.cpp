@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t kMaxSide = 32768;                 // the pixmap's limit per side
-constexpr uint64_t kMaxBytes = uint64_t(1) << 30;    // the pixmap's size limit
 constexpr uint32_t kMaxLength = 0x7FFFFFFF;          // a chunk length above this is invalid
 constexpr std::size_t kPiece = 1 << 16;              // chunk data is read this much at a time
 
@@ -147,7 +146,7 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
   std::vector<uint8_t> png;
   Header h;
   if (!ReadChunks(s, png, &h)) return nullptr;
-  if (uint64_t(h.width) * h.height * BytesPerPixel(FormatFor(h)) > kMaxBytes) return nullptr;
+  if (!PixmapFits(h.width, h.height, FormatFor(h))) return nullptr;
   // NOTE: the codec's RGBA can be four times the pixmap; on wasm32 that may not even fit a size_t.
   const uint64_t staging = uint64_t(h.width) * h.height * 4;
   if (staging > std::numeric_limits<std::size_t>::max()) return nullptr;
