@@ -38,6 +38,40 @@ Cell* RemoveAndNext(ObjectList<Ref<world>>& worlds, Cell* cell) {
   return next;
 }
 
+// At most this many candidate positions per world; the last is taken even when too close.
+constexpr int kMostTries = 257;
+
+// Candidate positions drawn ahead, with the generator's state after each.
+struct Candidates {
+  static constexpr int kMost = 4;
+  double x[kMost], y[kMost];
+  int32_t state[kMost];
+};
+
+// The next n (at most four) candidate positions on the disc, without drawing them: per candidate
+// an angle in degrees (RandomRange(1.0, 0.0) * 360) and a distance (RandomRange(radius, 0.0)).
+// NOTE: SinCos (Cos and Sin at once), not the C library's: the same bits in every build, so the
+// same galaxy.
+Candidates DrawCandidates(double radius, int n) {
+  double values[2 * Candidates::kMost];
+  int32_t states[2 * Candidates::kMost];
+  PeekRandomDoubles(2 * n, values, states);
+  double angles[Candidates::kMost] = {}, dists[Candidates::kMost] = {};
+  Candidates c{};
+  for (int k = 0; k < n; ++k) {
+    angles[k] = RangeOf(values[2 * k], 1.0, 0.0) * 360.0;
+    dists[k] = RangeOf(values[2 * k + 1], radius, 0.0);
+    c.state[k] = states[2 * k + 1];
+  }
+  double sines[Candidates::kMost], cosines[Candidates::kMost];
+  SinCosFour(angles, sines, cosines);
+  for (int k = 0; k < Candidates::kMost; ++k) {
+    c.x[k] = cosines[k] * dists[k];
+    c.y[k] = sines[k] * dists[k];
+  }
+  return c;
+}
+
 // The links of one position set while it is linked, by set index: three slots per world, filled
 // lowest first, kEmpty when empty, kElsewhere for a link to a world outside the set. Generation
 // writes them into the worlds' slots only once a set is accepted, so a set given up never touches
@@ -264,17 +298,20 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
   for (int32_t i = 0; i < count; ++i) {
     double x = 0, y = 0;
     for (int tries = 0;;) {
-      double angle = RandomRange(1.0, 0.0) * 360.0;
-      double dist = RandomRange(radius, 0.0);
-      // NOTE: SinCos (Cos and Sin at once), not the C library's: the same bits in every build, so
-      // the same galaxy.
-      double sine = 0, cosine = 0;
-      SinCos(angle, &sine, &cosine);
-      x = cosine * dist;
-      y = sine * dist;
-      const bool valid = !placed.TooClose(x, y);
-      ++tries;
-      if (valid || tries > 256) break;
+      // Up to four candidates drawn ahead: the first of them placed worlds leave room for is
+      // taken, and the generator goes on from just after it, as drawing them one by one would.
+      const int n = std::min(Candidates::kMost, kMostTries - tries);
+      const Candidates c = DrawCandidates(radius, n);
+      int clear = 0;
+      while (clear < n && placed.TooClose(c.x[clear], c.y[clear])) ++clear;
+      const int taken = clear < n ? clear : n - 1;
+      tries += taken + 1;
+      SeedRandom(c.state[taken]);
+      if (clear < n || tries >= kMostTries) {
+        x = c.x[taken];
+        y = c.y[taken];
+        break;
+      }
     }
     world& w = NewWorld(worlds, cell);
     w.x = x;

@@ -31,6 +31,27 @@ TEST(Random, StepFromAnyState) {
   }
 }
 
+// Peeking ahead gives the values and states drawing would, leaves the generator where it was,
+// and SeedRandom with a peeked state goes on as the drawing would; from states across the range.
+TEST(Random, PeekAheadMatchesDrawing) {
+  std::vector<int32_t> states{1, 2, 44488, 1073741824, 2147483645, 2147483646};
+  for (int64_t s = 1; s < 2147483647; s += 2147483) states.push_back(static_cast<int32_t>(s));
+  for (int32_t s : states) {
+    SeedRandom(s);
+    double values[kMostAhead];
+    int32_t after[kMostAhead];
+    PeekRandomDoubles(kMostAhead, values, after);
+    ASSERT_EQ(RandomSeed(), s);
+    for (int k = 0; k < kMostAhead; ++k) {
+      ASSERT_EQ(RandomDouble(), values[k]) << "from state " << s << ", value " << k;
+      ASSERT_EQ(RandomSeed(), after[k]) << "from state " << s << ", value " << k;
+    }
+    SeedRandom(after[2]);
+    const double fourth = RandomDouble();
+    EXPECT_EQ(fourth, values[3]);
+  }
+}
+
 TEST(Random, SeedingMasksTheSignAndAvoidsFixedPoints) {
   struct Case { int32_t seed, state; } cases[] = {
       {0, 4660}, {0x7FFFFFFF, 4660}, {-1, 4660}, {5, 5}, {INT32_MIN, 4660}, {INT32_MIN + 7, 7}};
