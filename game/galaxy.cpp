@@ -302,8 +302,7 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
       // taken, and the generator goes on from just after it, as drawing them one by one would.
       const int n = std::min(Candidates::kMost, kMostTries - tries);
       const Candidates c = DrawCandidates(radius, n);
-      int clear = 0;
-      while (clear < n && placed.TooClose(c.x[clear], c.y[clear])) ++clear;
+      const int clear = placed.FirstClear(c.x, c.y, n);
       const int taken = clear < n ? clear : n - 1;
       tries += taken + 1;
       SeedRandom(c.state[taken]);

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "game/galaxy.h"
 
 namespace orbivane {
@@ -35,7 +39,7 @@ int CellOf(double v, double origin, double perside, int cells) {
 // The place of the smallest of n > 0 values, the first of equal ones (set order is the order of
 // equal distances). Four interleaved scans without branches on the data, so that each comparison
 // waits for the one four places back rather than the one before.
-std::size_t Nearest(const uint64_t* values, std::size_t n) {
+std::size_t NearestPortable(const uint64_t* values, std::size_t n) {
   uint64_t best[4] = {values[0], values[0], values[0], values[0]};
   std::size_t at[4] = {0, 0, 0, 0};
   std::size_t a = 1;
@@ -57,7 +61,80 @@ std::size_t Nearest(const uint64_t* values, std::size_t n) {
   return at[0];
 }
 
+// The first of n positions not closer than minsq (squared) to any of the placed ones: each
+// candidate tested against every placed position, as the plain scan does.
+int FirstClearPortable(const double* xs, const double* ys, int n, const double* px, const double* py,
+                       std::size_t placed, double minsq) {
+  for (int k = 0; k < n; ++k) {
+    bool close = false;
+    for (std::size_t i = 0; i < placed && !close; ++i) {
+      const double dx = px[i] - xs[k], dy = py[i] - ys[k];
+      close = dx * dx + dy * dy < minsq;
+    }
+    if (!close) return k;
+  }
+  return n;
+}
+
+#if defined(__x86_64__)
+bool HaveAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// NearestPortable with four values a step: the smallest value (the values are below 2^63, so
+// signed comparisons order them), then the first place holding it.
+__attribute__((target("avx2"))) std::size_t NearestAvx2(const uint64_t* values, std::size_t n) {
+  __m256i best = _mm256_set1_epi64x(INT64_MAX);
+  std::size_t a = 0;
+  for (; a + 4 <= n; a += 4) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + a));
+    best = _mm256_blendv_epi8(best, v, _mm256_cmpgt_epi64(best, v));
+  }
+  alignas(32) int64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+  int64_t least = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+  for (std::size_t t = a; t < n; ++t) least = std::min(least, static_cast<int64_t>(values[t]));
+  const __m256i want = _mm256_set1_epi64x(least);
+  for (std::size_t b = 0; b + 4 <= n; b += 4) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + b));
+    const int hits = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(v, want)));
+    if (hits) return b + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+  while (static_cast<int64_t>(values[a]) != least) ++a;
+  return a;
+}
+
+// FirstClearPortable with the (up to four) candidates side by side.
+__attribute__((target("avx2"))) int FirstClearAvx2(const double* xs, const double* ys, int n, const double* px,
+                                                   const double* py, std::size_t placed, double minsq) {
+  alignas(32) double cx[4] = {}, cy[4] = {};
+  for (int k = 0; k < n; ++k) cx[k] = xs[k], cy[k] = ys[k];
+  const __m256d x = _mm256_load_pd(cx), y = _mm256_load_pd(cy), limit = _mm256_set1_pd(minsq);
+  __m256d close = _mm256_setzero_pd();
+  for (std::size_t i = 0; i < placed; ++i) {
+    const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(px[i]), x);
+    const __m256d dy = _mm256_sub_pd(_mm256_set1_pd(py[i]), y);
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    close = _mm256_or_pd(close, _mm256_cmp_pd(d, limit, _CMP_LT_OQ));
+  }
+  const unsigned clear = ~static_cast<unsigned>(_mm256_movemask_pd(close)) & ((1u << n) - 1);
+  return clear ? __builtin_ctz(clear) : n;
+}
+#endif
+
+std::size_t Nearest(const uint64_t* values, std::size_t n) {
+#if defined(__x86_64__)
+  if (galaxygridmodule().simd && HaveAvx2()) return NearestAvx2(values, n);
+#endif
+  return NearestPortable(values, n);
+}
+
+GalaxyGridModule g_module;
+
 }  // namespace
+
+GalaxyGridModule& galaxygridmodule() { return g_module; }
 
 // ---- placement -------------------------------------------------------------------------------
 PlacementGrid::PlacementGrid(double radius, double mindist, int32_t count) : minsq_(mindist * mindist) {
@@ -105,6 +182,23 @@ bool PlacementGrid::TooClose(double x, double y) const {
       if ((gx != cx || gy != cy) && any(gx, gy)) return true;
   }
   return false;
+}
+
+int PlacementGrid::FirstClear(const double* xs, const double* ys, int n) const {
+  // NOTE: while few positions are placed, testing against every one of them is quicker than
+  // finding their cells; the answers are the same.
+  constexpr std::size_t kScanMost = 64;
+  n = std::clamp(n, 0, 4);
+  if (xs_.size() <= kScanMost) {
+#if defined(__x86_64__)
+    if (galaxygridmodule().simd && HaveAvx2())
+      return FirstClearAvx2(xs, ys, n, xs_.data(), ys_.data(), xs_.size(), minsq_);
+#endif
+    return FirstClearPortable(xs, ys, n, xs_.data(), ys_.data(), xs_.size(), minsq_);
+  }
+  for (int k = 0; k < n; ++k)
+    if (!TooClose(xs[k], ys[k])) return k;
+  return n;
 }
 
 void PlacementGrid::Add(double x, double y) {

@@ -32,6 +32,13 @@ inline uint64_t BitsOf(double v) {
   return bits;
 }
 
+// Vector code in the placement test and the nearest-first walk (AVX2, where the processor has
+// it); false keeps to the portable code, which gives the same answers. Tests run both.
+struct GalaxyGridModule {
+  bool simd = true;
+};
+GalaxyGridModule& galaxygridmodule();
+
 // The positions placed so far, filed in square cells at least mindist wide, for the minimum
 // distance test of placement: a position is too close when some placed one has
 // (dx * dx + dy * dy) < mindist * mindist, dx and dy the differences of the coordinates.
@@ -42,6 +49,8 @@ class PlacementGrid {
   PlacementGrid(double radius, double mindist, int32_t count);
   // True when a position added so far is closer to (x, y) than mindist.
   bool TooClose(double x, double y) const;
+  // The first of n positions (at most four) not too close to any added so far; n when all are.
+  int FirstClear(const double* xs, const double* ys, int n) const;
   void Add(double x, double y);
 
  private:
@@ -133,9 +142,9 @@ class NeighbourGrid {
 
   std::vector<Row> rows_;               // per world, kept between passes
   // A small set's rows, all complete: per row the squared distances' bits in set order (world i's
-  // row skipping i; a NaN above every number, one taken above that), and the set indexes taken so
-  // far, nearest first.
-  static constexpr uint64_t kNaNDistance = ~uint64_t{1}, kTaken = ~uint64_t{0};
+  // row skipping i; a NaN above every number, one taken above that, both below 2^63 so that they
+  // order the same as signed numbers), and the set indexes taken so far, nearest first.
+  static constexpr uint64_t kNaNDistance = 0x7FFFFFFFFFFFFFFEu, kTaken = 0x7FFFFFFFFFFFFFFFu;
   std::unique_ptr<uint64_t[]> near_;
   std::unique_ptr<uint32_t[]> taken_;
   std::size_t NextNear();                 // Next for a small set

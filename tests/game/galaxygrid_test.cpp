@@ -4,6 +4,7 @@
 // placed position; and the reachability search's matching by distance from the centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -81,11 +82,15 @@ std::vector<Layout> Layouts() {
 }
 
 // Over two passes (the first taking a few candidates of each world, the second all of them), then
-// with every fifth world gone from the list, each world's stream is its sorted candidate list.
+// with every fifth world gone from the list, each world's stream is its sorted candidate list;
+// with the vector code and without.
 TEST(NeighbourGrid, StreamsFollowTheSortedCandidateLists) {
   for (const Layout& layout : Layouts()) {
-    for (std::size_t small : {NeighbourGrid::kSmallSet, std::size_t{0}}) {
-      const std::string note = std::string(layout.name) + (small ? ", whole rows" : ", through cells");
+    for (std::size_t small : {NeighbourGrid::kSmallSet, NeighbourGrid::kSmallSet + 1, std::size_t{0}}) {
+      if (small == NeighbourGrid::kSmallSet + 1 && layout.positions.size() > small) continue;
+      galaxygridmodule().simd = small != NeighbourGrid::kSmallSet + 1;
+      const std::string note = std::string(layout.name) + (small ? ", whole rows" : ", through cells") +
+                               (galaxygridmodule().simd ? "" : ", portable");
       map m;
       for (auto& p : layout.positions) AddWorld(m, p[0], p[1], 0);
       std::vector<const Ref<world>*> set;
@@ -115,32 +120,51 @@ TEST(NeighbourGrid, StreamsFollowTheSortedCandidateLists) {
       }
     }
   }
+  galaxygridmodule().simd = true;
 }
 
-// Positions drawn as placement draws them, each tested against every position added before it.
+// Positions drawn as placement draws them, in groups of one to four, each tested against every
+// position of the groups before it; and the first clear one of each group, with the vector code
+// and without.
 TEST(PlacementGrid, TooCloseMatchesEveryPlacedPosition) {
   struct Case { double radius, mindist; int32_t count; } cases[] = {
       {1200, 240, 36},    {1200, 240, 400},   {28000, 240, 3000}, {0, 240, 50},      {1200, 0, 60},
       {1200, -240, 60},   {-1200, 240, 60},   {1e-300, 1e-301, 60}, {1e300, 1e299, 60}, {1200, 1e200, 30},
       {kInf, 240, 20},    {1200, kNaN, 20},   {kNaN, 240, 20},    {1200, kInf, 20},  {1.7e308, 1, 30},
+      {300, 240, 36},
   };
   SeedRandom(77);
   for (const auto& c : cases) {
     PlacementGrid grid(c.radius, c.mindist, c.count);
     const double minsq = c.mindist * c.mindist;
     Positions placed;
-    for (int32_t i = 0; i < 3 * c.count; ++i) {
-      const double angle = RandomRange(1.0, 0.0) * 360.0 * 0.017453292519943295;
-      const double dist = RandomRange(c.radius, 0.0);
-      const double x = std::cos(angle) * dist, y = std::sin(angle) * dist;
-      bool want = false;
-      for (auto& p : placed) {
-        const double dx = p[0] - x, dy = p[1] - y;
-        want = want || dx * dx + dy * dy < minsq;
+    for (int32_t i = 0; i < 3 * c.count;) {
+      double xs[4], ys[4];
+      int first = -1;
+      const int n = 1 + i % 4;
+      for (int k = 0; k < n; ++k, ++i) {
+        const double angle = RandomRange(1.0, 0.0) * 360.0 * 0.017453292519943295;
+        const double dist = RandomRange(c.radius, 0.0);
+        const double x = std::cos(angle) * dist, y = std::sin(angle) * dist;
+        bool want = false;
+        for (auto& p : placed) {
+          const double dx = p[0] - x, dy = p[1] - y;
+          want = want || dx * dx + dy * dy < minsq;
+        }
+        ASSERT_EQ(grid.TooClose(x, y), want) << "radius " << c.radius << " mindist " << c.mindist << " position " << i;
+        if (!want && first < 0) first = k;
+        xs[k] = x, ys[k] = y;
       }
-      ASSERT_EQ(grid.TooClose(x, y), want) << "radius " << c.radius << " mindist " << c.mindist << " position " << i;
-      grid.Add(x, y);
-      placed.push_back({x, y});
+      for (bool simd : {true, false}) {
+        galaxygridmodule().simd = simd;
+        ASSERT_EQ(grid.FirstClear(xs, ys, n), first < 0 ? n : first)
+            << "radius " << c.radius << " mindist " << c.mindist << " position " << i << (simd ? "" : " portable");
+      }
+      galaxygridmodule().simd = true;
+      for (int k = 0; k < n; ++k) {
+        grid.Add(xs[k], ys[k]);
+        placed.push_back({xs[k], ys[k]});
+      }
     }
   }
 }
