@@ -105,15 +105,19 @@ Ref<Font> Font::Read(Stream& s) {
   return f;
 }
 
-int32_t Font::Write(Stream& s) const {
+int32_t Font::Write(Stream& s) const { return Write(s, Sheet::Truecolour); }
+
+int32_t Font::Write(Stream& s, Sheet sheet) const {
   // What Read could not give back equal is refused before a byte is written.
   if (!SheetStorable(image) || !TableShape(charw.size()) || !Invertible(name) ||
       !Invertible(author))
     return -1;
+  Ref<Pixmap> pixmap = constructpixmap();
+  const bool indexed = sheet == Sheet::Indexed && CanWritePngIndexed(*pixmap);
   s.WriteInt(kMagicGont);
   s.WriteShort(base);
   s.WriteShort(top);
-  if (!WriteTablePng(s, *constructpixmap())) return -1;
+  if (!(indexed ? WritePngStreamIndexed(s, *pixmap, 9) : WriteTablePng(s, *pixmap))) return -1;
   writeinvertedstring(s, name);
   writeinvertedstring(s, author);
   s.WriteInt(charh);

@@ -13,6 +13,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -183,15 +185,27 @@ bool ReadRows(png_structp png, png_infop info, const Header* h, DecodedRows* row
   return true;
 }
 
-bool WriteAll(png_structp png, png_infop info, png_uint_32 w, png_uint_32 h, int type, int level,
-              bool bgr, bool filtered, png_bytepp rows) {
+// What WriteAll stores: the IHDR's fields, the palette and transparency of an indexed image.
+struct Layout {
+  png_uint_32 width = 0, height = 0;
+  int depth = 8, type = PNG_COLOR_TYPE_RGB_ALPHA, level = 9;
+  bool bgr = false, filtered = true;
+  const png_color* palette = nullptr;  // indexed colour only
+  int colours = 0;
+  const png_byte* alpha = nullptr;     // the tRNS entries, when there is one
+  int alphas = 0;
+};
+
+bool WriteAll(png_structp png, png_infop info, const Layout& l, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_compression_level(png, level);
-  if (!filtered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, w, h, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, l.level);
+  if (!l.filtered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, l.width, l.height, l.depth, l.type, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (l.palette) png_set_PLTE(png, info, l.palette, l.colours);
+  if (l.alpha) png_set_tRNS(png, info, l.alpha, l.alphas, nullptr);
   png_write_info(png, info);
-  if (bgr) png_set_bgr(png);
+  if (l.bgr) png_set_bgr(png);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   return true;
@@ -230,6 +244,76 @@ struct WriteHandle {
   }
   ~WriteHandle() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
+
+// One datastream of the rows as laid out; libpng's failure is false, the stream's is rethrown.
+bool Write(Stream& s, const Layout& l, png_bytepp rows) {
+  Io io{&s, nullptr};
+  bool ok = false;
+  {
+    WriteHandle h;
+    if (!h.png || !h.info) return false;
+    png_set_write_fn(h.png, &io, WriteCallback, FlushCallback);
+    ok = WriteAll(h.png, h.info, l, rows);
+  }
+  if (io.failure) std::rethrow_exception(io.failure);
+  return ok;
+}
+
+// An image as palette indices: its colours in order of first appearance, each colour's alpha (the
+// tRNS entries, cut after the last one below 255 but never empty), and its rows packed at depth.
+struct Indexed {
+  std::vector<png_color> palette;
+  std::vector<png_byte> alpha;
+  int depth = 8;
+  std::vector<std::vector<png_byte>> rows;
+};
+
+// The palette index of every pixel, row by row; none past 256 colours.
+bool IndexPixels(const Pixmap& p, Indexed* ix, std::vector<uint8_t>* indices) {
+  const int bpp = BytesPerPixel(p.Format());
+  std::unordered_map<uint32_t, uint8_t> seen;
+  uint32_t last = 0;
+  uint8_t lastindex = 0;
+  indices->reserve(std::size_t(p.Width()) * std::size_t(p.Height()));
+  for (int y = 0; y < p.Height(); ++y) {
+    const uint8_t* px = p.Row(y);
+    for (int x = 0; x < p.Width(); ++x, px += bpp) {
+      const uint32_t c = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16 |
+                         uint32_t(bpp == 4 ? px[3] : 255) << 24;
+      if (indices->empty() || c != last) {
+        auto [at, added] = seen.try_emplace(c, uint8_t(seen.size()));
+        if (added && seen.size() > 256) return false;
+        if (added) {
+          ix->palette.push_back(png_color{px[0], px[1], px[2]});
+          ix->alpha.push_back(png_byte(c >> 24));
+        }
+        last = c;
+        lastindex = at->second;
+      }
+      indices->push_back(lastindex);
+    }
+  }
+  return true;
+}
+
+std::optional<Indexed> IndexColours(const Pixmap& p) {
+  const PixelFormat f = p.Format();
+  if ((f != PixelFormat::RGB888 && f != PixelFormat::RGBA8888) || p.Width() <= 0 || p.Height() <= 0)
+    return std::nullopt;
+  Indexed ix;
+  std::vector<uint8_t> indices;
+  if (!IndexPixels(p, &ix, &indices)) return std::nullopt;
+  while (ix.alpha.size() > 1 && ix.alpha.back() == 255) ix.alpha.pop_back();
+  const std::size_t n = ix.palette.size();
+  ix.depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
+  const std::size_t w = std::size_t(p.Width()), perbyte = std::size_t(8 / ix.depth);
+  ix.rows.assign(std::size_t(p.Height()), std::vector<png_byte>((w + perbyte - 1) / perbyte));
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::size_t x = i % w, shift = 8 - std::size_t(ix.depth) * (x % perbyte + 1);
+    ix.rows[i / w][x / perbyte] |= png_byte(indices[i] << shift);
+  }
+  return ix;
+}
 
 }  // namespace
 
@@ -286,18 +370,37 @@ bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered) {
 
   std::vector<png_bytep> rows(std::size_t(src->Height()));
   for (int y = 0; y < src->Height(); ++y) rows[std::size_t(y)] = const_cast<png_bytep>(src->Row(y));
+  Layout l;
+  l.width = png_uint_32(src->Width());
+  l.height = png_uint_32(src->Height());
+  l.type = type;
+  l.level = level;
+  l.bgr = bgr;
+  l.filtered = filtered;
+  return Write(s, l, rows.data());
+}
 
-  Io io{&s, nullptr};
-  bool ok = false;
-  {
-    WriteHandle h;
-    if (!h.png || !h.info) return false;
-    png_set_write_fn(h.png, &io, WriteCallback, FlushCallback);
-    ok = WriteAll(h.png, h.info, png_uint_32(src->Width()), png_uint_32(src->Height()), type, level,
-                  bgr, filtered, rows.data());
+bool CanWritePngIndexed(const Pixmap& p) { return IndexColours(p).has_value(); }
+
+bool WritePngStreamIndexed(Stream& s, const Pixmap& p, int level) {
+  std::optional<Indexed> ix = IndexColours(p);
+  if (!ix) return false;
+  std::vector<png_bytep> rows(ix->rows.size());
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = ix->rows[y].data();
+  Layout l;
+  l.width = png_uint_32(p.Width());
+  l.height = png_uint_32(p.Height());
+  l.depth = ix->depth;
+  l.type = PNG_COLOR_TYPE_PALETTE;
+  l.level = level < 0 ? 0 : level > 9 ? 9 : level;
+  l.filtered = false;
+  l.palette = ix->palette.data();
+  l.colours = int(ix->palette.size());
+  if (p.Format() == PixelFormat::RGBA8888) {
+    l.alpha = ix->alpha.data();
+    l.alphas = int(ix->alpha.size());
   }
-  if (io.failure) std::rethrow_exception(io.failure);
-  return ok;
+  return Write(s, l, rows.data());
 }
 
 }  // namespace orbivane

@@ -22,4 +22,14 @@ Ref<Pixmap> ReadPngStream(Stream& s);
 // for flat images such as glyph sheets, and quicker to read back.
 bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered = true);
 
+// Whether WritePngStreamIndexed can store the pixmap: RGB888 or RGBA8888 of at most 256 colours, in
+// a build whose codec writes indexed colour (the desktop one; the browser codec does not).
+bool CanWritePngIndexed(const Pixmap& p);
+// Writes one indexed-colour PNG datastream of the pixmap at zlib level (clamped to 0..9): a palette
+// of its colours in order of first appearance, the smallest bit depth of 1, 2, 4 or 8 that holds
+// them, a tRNS chunk for RGBA8888 (so the reader gives RGBA8888 back), rows unfiltered. It reads
+// back to an equal pixmap; a two-colour glyph sheet takes a 32nd of the decoded bytes, and loads
+// several times faster. False, having written nothing, when CanWritePngIndexed refuses the pixmap.
+bool WritePngStreamIndexed(Stream& s, const Pixmap& p, int level);
+
 }  // namespace orbivane

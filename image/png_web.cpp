@@ -186,4 +186,8 @@ bool WritePngStream(Stream& s, const Pixmap& p, int level, bool /*filtered*/) {
   return true;
 }
 
+// The browser's codec writes grey and truecolour only.
+bool CanWritePngIndexed(const Pixmap&) { return false; }
+bool WritePngStreamIndexed(Stream&, const Pixmap&, int) { return false; }
+
 }  // namespace orbivane

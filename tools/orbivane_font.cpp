@@ -4,7 +4,7 @@
 //   orbivane-font export FONTFILE OUT
 //   orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]
 //   orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N] [--base N]
-//                       [--top N] [--name TEXT] [--author TEXT]
+//                       [--top N] [--name TEXT] [--author TEXT] [--sheet truecolour|indexed]
 //   orbivane-font --help | --version
 //
 // Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
@@ -40,6 +40,7 @@ const char* kUsage =
     "       orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]\n"
     "       orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N]\n"
     "                           [--base N] [--top N] [--name TEXT] [--author TEXT]\n"
+    "                           [--sheet truecolour|indexed]\n"
     "       orbivane-font --help | --version\n";
 
 // The words before the first option, and the options as name -> value.
@@ -148,6 +149,7 @@ void Build(const Args& a) {
   std::stringstream text;
   text << in.rdbuf();
   BdfOptions o;
+  Font::Sheet sheet = Font::Sheet::Truecolour;
   for (const auto& [key, value] : a.options) {
     if (key == "--cell") {
       std::size_t x = value.find('x');
@@ -166,6 +168,9 @@ void Build(const Args& a) {
       o.name = FromUtf8(value);
     } else if (key == "--author") {
       o.author = FromUtf8(value);
+    } else if (key == "--sheet") {
+      if (value != "truecolour" && value != "indexed") Usage("--sheet wants truecolour or indexed");
+      sheet = value == "indexed" ? Font::Sheet::Indexed : Font::Sheet::Truecolour;
     }
   }
   Ref<Font> f;
@@ -176,7 +181,7 @@ void Build(const Args& a) {
   }
   // Written in memory first: a font the file format cannot hold leaves no file behind.
   MemoryStream file;
-  if (f->Write(file) != 0)
+  if (f->Write(file, sheet) != 0)
     Fail("cannot store " + a.words[0] + " in a font file (a name or author above U+00FE, or a "
          "glyph sheet over 1 GiB)");
   Ref<Stream> out = WriteStream(FromUtf8(a.words[1]));
@@ -198,7 +203,8 @@ int Run(int argc, char** argv) {
   else if (cmd == "export") Export(Split(argc, argv, {}));
   else if (cmd == "render") Render(Split(argc, argv, {"--mode", "--color", "--width"}));
   else if (cmd == "build")
-    Build(Split(argc, argv, {"--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author"}));
+    Build(Split(argc, argv,
+                {"--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author", "--sheet"}));
   else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
   else if (cmd == "--version") std::cout << "orbivane-font " ORBIVANE_VERSION "\n";
   else Usage("unknown command " + cmd);

@@ -195,6 +195,67 @@ TEST(FontFile, PngFormatsRoundTrip) {
   }
 }
 
+// A w x h pixmap whose pixel i is colours[i % colours.size()].
+Ref<Pixmap> Cycling(PixelFormat f, int w, int h, const std::vector<uint32_t>& colours) {
+  Ref<Pixmap> p = CreatePixmap(w, h, f);
+  for (int i = 0; i < w * h; ++i) p->WritePixel(i % w, i / w, colours[std::size_t(i) % colours.size()]);
+  return p;
+}
+
+std::vector<uint32_t> Greys(int n, uint32_t alpha) {
+  std::vector<uint32_t> v;
+  for (int i = 0; i < n; ++i) v.push_back(alpha << 24 | 0x010101u * uint32_t(i % 256) | uint32_t(i / 256) << 16);
+  return v;
+}
+
+TEST(FontFile, PngIndexedRoundTrip) {
+  struct Row {
+    const char* note;
+    PixelFormat format;
+    int width;
+    std::vector<uint32_t> colours;
+    int depth;  // the IHDR's bit depth; 0: refused
+    bool trns;
+  } rows[] = {
+      {"two colours, one clear: 1 bit", PixelFormat::RGBA8888, 13, {0, 0xFFFFFFFF}, 1, true},
+      {"opaque RGBA keeps its alpha channel", PixelFormat::RGBA8888, 7, {0xFF102030, 0xFF405060, 0xFF708090}, 2, true},
+      {"RGB: no tRNS", PixelFormat::RGB888, 9, Greys(5, 255), 4, false},
+      {"256 colours with alphas", PixelFormat::RGBA8888, 17, Greys(256, 0x80), 8, true},
+      {"257 colours", PixelFormat::RGBA8888, 17, Greys(257, 255), 0, false},
+      {"grey is not indexed", PixelFormat::I8, 4, {0xFF000000, 0xFFFFFFFF}, 0, false},
+      {"BGRA is not indexed", PixelFormat::BGRA8888, 4, {0xFF000000, 0xFFFFFFFF}, 0, false},
+  };
+  for (const Row& r : rows) {
+    Ref<Pixmap> p = Cycling(r.format, r.width, 23, r.colours);
+    MemoryStream s;
+#ifdef __EMSCRIPTEN__
+    EXPECT_FALSE(CanWritePngIndexed(*p)) << r.note;  // the browser's codec has no indexed writer
+    EXPECT_FALSE(WritePngStreamIndexed(s, *p, 9)) << r.note;
+    EXPECT_TRUE(s.Bytes().empty()) << r.note;
+    continue;
+#endif
+    EXPECT_EQ(CanWritePngIndexed(*p), r.depth != 0) << r.note;
+    EXPECT_EQ(WritePngStreamIndexed(s, *p, 9), r.depth != 0) << r.note;
+    if (r.depth == 0) {
+      EXPECT_TRUE(s.Bytes().empty()) << r.note;
+      continue;
+    }
+    const std::vector<uint8_t> png = s.Bytes();
+    ASSERT_GT(png.size(), 40u);
+    EXPECT_EQ(png[24], r.depth) << r.note;
+    EXPECT_EQ(png[25], 3) << r.note;  // indexed colour
+    const std::string chunks(png.begin(), png.end());
+    EXPECT_EQ(chunks.find("tRNS") != std::string::npos, r.trns) << r.note;
+    Ref<Pixmap> q = ReadPngStream(s);
+    ASSERT_TRUE(q) << r.note;
+    EXPECT_TRUE(s.Eof()) << r.note;
+    EXPECT_EQ(q->Format(), r.format) << r.note;
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < r.width; ++x)
+        ASSERT_EQ(q->ReadPixel(x, y), p->ReadPixel(x, y)) << r.note << " at " << x << "," << y;
+  }
+}
+
 TEST(FontFile, PngReadStopsAtTheEndOfIend) {
   std::vector<uint8_t> png = PngOf(CreatePixmap(4, 4, PixelFormat::RGB888));
   std::vector<uint8_t> data = png;
@@ -264,6 +325,32 @@ TEST(FontFile, WriteThenReadKeepsEveryField) {
         EXPECT_EQ(ImagePixmap(g->image, c)->ReadPixel(x, y), ImagePixmap(f->image, c)->ReadPixel(x, y))
             << "code " << c << " at " << x << "," << y;
   EXPECT_EQ(Written(*g), bytes);
+}
+
+// A two-colour font, as fonts built from bitmap sources are: its sheet can be indexed.
+TEST(FontFile, IndexedSheetReadsBackTheSameFont) {
+  Ref<Pixmap> sheet = CreatePixmap(80, 48, PixelFormat::RGBA8888);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 80; ++x) sheet->WritePixel(x, y, (x * 7 + y * 3) % 5 == 0 ? 0xFFFFFFFFu : 0u);
+  Ref<Font> f = PatternFont();
+  f->image = LoadAnimImage(sheet, 5, 3, 0, 256, 0);
+  MemoryStream s;
+  ASSERT_EQ(f->Write(s, Font::Sheet::Indexed), 0);
+  const std::vector<uint8_t> indexed = s.Bytes();
+  Ref<Font> g = Font::Read(s);
+  ASSERT_TRUE(g);
+  EXPECT_TRUE(s.Eof());
+  // Written again the default way, the font read back from either file is the same file.
+  EXPECT_EQ(Written(*g), Written(*f));
+#ifndef __EMSCRIPTEN__
+  EXPECT_EQ(indexed[8 + 25], 3);  // the sheet's IHDR: indexed colour
+  EXPECT_LT(indexed.size(), Written(*f).size());
+#endif
+  // A sheet of more than 256 colours stays truecolour.
+  Ref<Font> many = PatternFont();
+  MemoryStream m;
+  ASSERT_EQ(many->Write(m, Font::Sheet::Indexed), 0);
+  EXPECT_EQ(m.Bytes(), Written(*many));
 }
 
 // Fault: a font whose glyph sheet was under 16 px wide or high was written as a file that Font::Read
@@ -399,9 +486,13 @@ TEST(FontFile, EmbeddedFontHasTheStatedLayout) {
   ASSERT_GT(bytes.size(), 40u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16),
             Bytes({0x67, 0x6F, 0x6E, 0x74, 0x00, 0x00, 0xFF, 0xFF, 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
-  // The sheet's IHDR: 192 x 288, 8-bit truecolour with alpha.
+  // The sheet's IHDR: 192 x 288, indexed colour at 1 bit (clear and white), read as 8-bit RGBA.
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 34),
-            Bytes({0, 0, 0, 192, 0, 0, 1, 32, 8, 6}));
+            Bytes({0, 0, 0, 192, 0, 0, 1, 32, 1, 3}));
+  MemoryStream sheetpng(std::vector<uint8_t>(bytes.begin() + 8, bytes.end()));
+  Ref<Pixmap> sheet = readpngstream(sheetpng);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->Format(), PixelFormat::RGBA8888);
   EXPECT_EQ(f->charh, 18);
   EXPECT_EQ(f->maxw, 12);
   EXPECT_EQ(f->hspacing, 1);
@@ -421,7 +512,9 @@ TEST(FontFile, EmbeddedFontHasTheStatedLayout) {
   EXPECT_EQ(g->charw, f->charw);
   EXPECT_EQ(Written(*g), Written(*f));
 #else
-  EXPECT_EQ(Written(*f), bytes);
+  MemoryStream again;
+  ASSERT_EQ(f->Write(again, Font::Sheet::Indexed), 0);
+  EXPECT_EQ(again.Bytes(), bytes);
 #endif
 }
 

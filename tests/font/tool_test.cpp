@@ -1,8 +1,10 @@
 // The orbivane-font tool end to end: each command, and the errors a user meets.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "colour/blend.h"
 #include "font/font.h"
@@ -73,6 +75,7 @@ TEST_F(FontTool, Errors) {
       // Regression: a name the file cannot hold gave a file that reads back wrong, and success.
       {"build with a name a font file cannot hold", {"build", bdf_, Out("n.ift").string(), "--name", "\xc5\x81"},
        1, "cannot store"},
+      {"unknown sheet encoding", {"build", bdf_, Out("s.ift").string(), "--sheet", "palette"}, 2, "--sheet"},
   };
   for (const Row& r : rows) {
     Result got = Run(r.args);
@@ -117,11 +120,38 @@ TEST_F(FontTool, RenderWrapsAndColours) {
   EXPECT_EQ(q->ReadPixel(4, 6), 0u);
 }
 
+Ref<Font> ReadFontFile(const fs::path& path) {
+  Ref<Stream> s = ReadStream(FromUtf8(path.string()));
+  return s ? Font::Read(*s) : nullptr;
+}
+
+// The embedded font is the documented build with an indexed sheet; with the default truecolour
+// sheet the same build gives a larger file holding the same font, field for field, pixel for pixel.
 TEST_F(FontTool, BuildReproducesTheEmbeddedFont) {
-  Result r = Run({"build", bdf_, Out("re.ift").string(), "--cell", "12x18", "--hspacing", "1", "--vspacing", "-1",
-                  "--base", "0", "--top", "65535", "--name", "Fixed 9x18", "--author", "Misc (public domain)"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Slurp(Out("re.ift")), Slurp(font_));
+  const std::vector<std::string> build = {"build", bdf_, "", "--cell", "12x18", "--hspacing", "1", "--vspacing", "-1",
+                                          "--base", "0", "--top", "65535", "--name", "Fixed 9x18", "--author",
+                                          "Misc (public domain)"};
+  std::vector<std::string> indexed = build, truecolour = build;
+  indexed[2] = Out("indexed.ift").string();
+  indexed.insert(indexed.end(), {"--sheet", "indexed"});
+  truecolour[2] = Out("truecolour.ift").string();
+  for (const auto& args : {indexed, truecolour}) {
+    Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(Slurp(Out("indexed.ift")), Slurp(font_));
+  EXPECT_GT(Slurp(Out("truecolour.ift")).size(), Slurp(font_).size());
+
+  Ref<Font> a = ReadFontFile(font_), b = ReadFontFile(Out("truecolour.ift"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(std::tie(a->name, a->author, a->charh, a->maxw, a->base, a->top, a->hspacing, a->vspacing, a->charw),
+            std::tie(b->name, b->author, b->charh, b->maxw, b->base, b->top, b->hspacing, b->vspacing, b->charw));
+  Ref<Pixmap> pa = a->constructpixmap(), pb = b->constructpixmap();
+  ASSERT_EQ(pa->Format(), PixelFormat::RGBA8888);
+  ASSERT_EQ(pb->Format(), PixelFormat::RGBA8888);
+  ASSERT_EQ(std::make_pair(pa->Width(), pa->Height()), std::make_pair(pb->Width(), pb->Height()));
+  for (int y = 0; y < pa->Height(); ++y)
+    ASSERT_EQ(std::memcmp(pa->Row(y), pb->Row(y), std::size_t(pa->Width()) * 4), 0) << "row " << y;
 }
 
 }  // namespace
