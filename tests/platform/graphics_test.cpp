@@ -114,8 +114,11 @@ TEST(InputState, GenericModifiersFollowTheirLeftAndRightKeys) {
       in.keys[std::size_t(side)] = 1;
       in.MergeModifiers();
       EXPECT_EQ(in.keys[std::size_t(c.generic)], 1) << c.generic << " with " << side << " down";
-      for (int other = 16; other <= 18; ++other)
-        if (other != c.generic) EXPECT_EQ(in.keys[std::size_t(other)], 0) << other << " with " << side;
+      for (int other = 16; other <= 18; ++other) {
+        if (other != c.generic) {
+          EXPECT_EQ(in.keys[std::size_t(other)], 0) << other << " with " << side;
+        }
+      }
       in.keys[std::size_t(side)] = 0;
       in.MergeModifiers();
       EXPECT_EQ(in.keys[std::size_t(c.generic)], 0) << c.generic << " after " << side << " rose";
