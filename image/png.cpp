@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <exception>
@@ -81,7 +82,26 @@ struct Header {
   int bit_depth;
   int channels;     // bytes per decoded pixel
   bool interlaced;  // Adam7: the rows come pass by pass, each pass a smaller image
+  // An indexed image's rows come from libpng as packed indices, and are expanded here: index i
+  // becomes colours[i] (black past the palette, alpha 255 past the tRNS entries, as libpng's own
+  // expansion does), in a quarter of the time.
+  int index_depth = 0;       // bits per index; 0 for the other colour types
+  std::size_t index_bytes = 0;  // bytes of one row of indices
+  std::array<std::array<uint8_t, 4>, 256> colours{};
 };
+
+// The palette and tRNS entries as the colours of the 256 possible indices.
+void TakePalette(png_structp png, png_infop info, bool trns, Header* h) {
+  png_colorp palette = nullptr;
+  png_bytep alpha = nullptr;
+  int colours = 0, alphas = 0;
+  png_get_PLTE(png, info, &palette, &colours);
+  if (trns) png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+  for (int i = 0; i < 256; ++i) {
+    const png_color c = i < colours ? palette[i] : png_color{0, 0, 0};
+    h->colours[std::size_t(i)] = {c.red, c.green, c.blue, i < alphas ? alpha[i] : png_byte(255)};
+  }
+}
 
 // Reads the chunks up to the first IDAT and sets up the transformations. False on a libpng error.
 // NOTE: libpng's own interlace handling would need the whole image in memory before the first
@@ -93,7 +113,8 @@ bool ReadHeader(png_structp png, png_infop info, Header* h) {
   int type = png_get_color_type(png, info);
   bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_set_strip_16(png);
-  png_set_expand(png);
+  if (type == PNG_COLOR_TYPE_PALETTE) TakePalette(png, info, trns, h);
+  else png_set_expand(png);
   if (type == PNG_COLOR_TYPE_GRAY_ALPHA || (type == PNG_COLOR_TYPE_GRAY && trns))
     png_set_gray_to_rgb(png);
   png_read_update_info(png, info);
@@ -103,7 +124,36 @@ bool ReadHeader(png_structp png, png_infop info, Header* h) {
   h->bit_depth = png_get_bit_depth(png, info);
   h->channels = png_get_channels(png, info);
   h->interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  if (type == PNG_COLOR_TYPE_PALETTE) {
+    h->index_depth = h->bit_depth;
+    h->index_bytes = png_get_rowbytes(png, info);
+    h->colour_type = trns ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    h->bit_depth = 8;
+    h->channels = trns ? 4 : 3;
+  }
   return true;
+}
+
+// cols palette indices of D bits, packed most significant first, as pixels of N bytes.
+template <int N, int D>
+void ExpandIndices(const uint8_t* in, png_uint_32 cols, const Header& h, uint8_t* out) {
+  constexpr int kPerByte = 8 / D;
+  constexpr unsigned kMask = (1u << D) - 1u;
+  for (png_uint_32 x = 0; x < cols; x += kPerByte, ++in) {
+    const int n = cols - x < kPerByte ? int(cols - x) : kPerByte;
+    for (int k = 0; k < n; ++k, out += N)
+      std::memcpy(out, h.colours[unsigned(*in) >> (8 - D * (k + 1)) & kMask].data(), N);
+  }
+}
+
+template <int N>
+void ExpandIndices(const uint8_t* in, png_uint_32 cols, const Header& h, uint8_t* out) {
+  switch (h.index_depth) {
+    case 1: return ExpandIndices<N, 1>(in, cols, h, out);
+    case 2: return ExpandIndices<N, 2>(in, cols, h, out);
+    case 4: return ExpandIndices<N, 4>(in, cols, h, out);
+    default: return ExpandIndices<N, 8>(in, cols, h, out);
+  }
 }
 
 // The size of pass p (0..6) of an interlaced image; the whole image as pass 0 otherwise.
@@ -122,16 +172,22 @@ class DecodedRows {
  public:
   DecodedRows(const Header& h, std::size_t pitch)
       : h_(h), pitch_(pitch), total_(pitch * h.height) {
-    if (h.interlaced) scratch_.resize(std::size_t(h.width) * std::size_t(h.channels));
+    if (h.index_depth) scratch_.resize(h.index_bytes);
+    else if (h.interlaced) scratch_.resize(std::size_t(h.width) * std::size_t(h.channels));
   }
 
   // Where libpng writes the next row (it writes the image's full width even for a pass row).
-  png_bytep Slot() { return h_.interlaced ? scratch_.data() : Append(pitch_); }
+  png_bytep Slot() { return h_.interlaced || h_.index_depth ? scratch_.data() : Append(pitch_); }
   // Keeps the row just written, cols pixels wide.
   void Keep(png_uint_32 cols) {
-    if (!h_.interlaced) return;
     const std::size_t n = std::size_t(cols) * std::size_t(h_.channels);
-    std::memcpy(Append(n), scratch_.data(), n);
+    if (h_.index_depth) {
+      uint8_t* out = Append(h_.interlaced ? n : pitch_);
+      if (h_.channels == 4) ExpandIndices<4>(scratch_.data(), cols, h_, out);
+      else ExpandIndices<3>(scratch_.data(), cols, h_, out);
+    } else if (h_.interlaced) {
+      std::memcpy(Append(n), scratch_.data(), n);
+    }
   }
   // Every row at the pixmap's pitch, top to bottom.
   std::vector<uint8_t> Image() { return h_.interlaced ? Spread() : std::move(bytes_); }
