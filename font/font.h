@@ -94,7 +94,7 @@ class Font : public std::enable_shared_from_this<Font> {
   // How Write(s, sheet) stores the glyph sheet: as writepngstream does (truecolour with alpha), or
   // as an indexed-colour image where the sheet has at most 256 colours and the build can write one
   // (WritePngStreamIndexed; else truecolour). Either reads back to the same font; an indexed sheet
-  // makes a much smaller file that loads more than twice as fast.
+  // makes a much smaller file that loads several times faster.
   enum class Sheet { Truecolour, Indexed };
   int32_t Write(Stream& s, Sheet sheet) const;
   // A new RGBA pixmap holding the glyph sheet rebuilt from image (16 x 16 cells).
