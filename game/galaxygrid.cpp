@@ -82,27 +82,33 @@ bool HaveAvx2() {
   return avx2;
 }
 
-// NearestPortable with four values a step: the smallest value (the values are below 2^63, so
-// signed comparisons order them), then the first place holding it.
+// Of the lanes of (value, place) pairs in best and at and the same lanes of (value2, place2),
+// the smaller value, of equal values the first place.
+__attribute__((target("avx2"), always_inline)) inline void Smaller(__m256i& best, __m256i& at, __m256i value2,
+                                                                   __m256i place2) {
+  const __m256i take = _mm256_or_si256(_mm256_cmpgt_epi64(best, value2),
+                                       _mm256_and_si256(_mm256_cmpeq_epi64(best, value2), _mm256_cmpgt_epi64(at, place2)));
+  best = _mm256_blendv_epi8(best, value2, take);
+  at = _mm256_blendv_epi8(at, place2, take);
+}
+
+// NearestPortable with four values a step, n a multiple of four: per lane the smallest value and
+// its first place (the values are below 2^63, so signed comparisons order them), then the lanes
+// folded together, all without branches on the data.
 __attribute__((target("avx2"))) std::size_t NearestAvx2(const uint64_t* values, std::size_t n) {
-  __m256i best = _mm256_set1_epi64x(INT64_MAX);
-  std::size_t a = 0;
-  for (; a + 4 <= n; a += 4) {
+  __m256i best = _mm256_set1_epi64x(INT64_MAX), at = _mm256_setzero_si256();
+  __m256i place = _mm256_set_epi64x(3, 2, 1, 0);
+  const __m256i four = _mm256_set1_epi64x(4);
+  for (std::size_t a = 0; a < n; a += 4) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + a));
-    best = _mm256_blendv_epi8(best, v, _mm256_cmpgt_epi64(best, v));
+    const __m256i smaller = _mm256_cmpgt_epi64(best, v);
+    best = _mm256_blendv_epi8(best, v, smaller);
+    at = _mm256_blendv_epi8(at, place, smaller);
+    place = _mm256_add_epi64(place, four);
   }
-  alignas(32) int64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
-  int64_t least = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
-  for (std::size_t t = a; t < n; ++t) least = std::min(least, static_cast<int64_t>(values[t]));
-  const __m256i want = _mm256_set1_epi64x(least);
-  for (std::size_t b = 0; b + 4 <= n; b += 4) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + b));
-    const int hits = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(v, want)));
-    if (hits) return b + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
-  }
-  while (static_cast<int64_t>(values[a]) != least) ++a;
-  return a;
+  Smaller(best, at, _mm256_permute4x64_epi64(best, 0x4E), _mm256_permute4x64_epi64(at, 0x4E));  // halves
+  Smaller(best, at, _mm256_permute4x64_epi64(best, 0xB1), _mm256_permute4x64_epi64(at, 0xB1));  // pairs
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(at)));
 }
 
 // FirstClearPortable with the (up to four) candidates side by side.
@@ -123,6 +129,7 @@ __attribute__((target("avx2"))) int FirstClearAvx2(const double* xs, const doubl
 }
 #endif
 
+// n > 0; a multiple of four for the vector code.
 std::size_t Nearest(const uint64_t* values, std::size_t n) {
 #if defined(__x86_64__)
   if (galaxygridmodule().simd && HaveAvx2()) return NearestAvx2(values, n);
@@ -273,19 +280,21 @@ void NeighbourGrid::GatherAll() {
   // Every world's row holds every other world; each distance is worked out once for both rows
   // (dx and dy only change sign, their squares not at all).
   const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
-  near_.reset(new uint64_t[n * width]);  // every distance is written below
-  taken_.reset(new uint32_t[n * width]);
+  stride_ = (width + 3) / 4 * 4;
+  near_.reset(new uint64_t[n * stride_]);  // every distance is written below, the rest taken
+  taken_.reset(new uint32_t[n * stride_]);
   for (std::size_t i = 0; i < n; ++i) {
     Row& row = rows_[i];
-    row.begin = i * width;
+    row.begin = i * stride_;
     row.size = width;
     row.complete = true;
     for (std::size_t j = i + 1; j < n; ++j) {
       const double d = Distance(i, j);
       const uint64_t bits = d == d ? BitsOf(d) : kNaNDistance;
-      near_[i * width + j - 1] = bits;  // world i's row skips i itself
-      near_[j * width + i] = bits;
+      near_[i * stride_ + j - 1] = bits;  // world i's row skips i itself
+      near_[j * stride_ + i] = bits;
     }
+    std::fill(near_.get() + i * stride_ + width, near_.get() + (i + 1) * stride_, kTaken);
   }
 }
 
@@ -296,7 +305,7 @@ std::size_t NeighbourGrid::NextNear() {
   for (;;) {
     if (at_ == row.sorted) {
       if (row.sorted == row.size) return kNone;
-      const std::size_t at = Nearest(distances, row.size);
+      const std::size_t at = Nearest(distances, stride_);
       distances[at] = kTaken;
       taken[row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
     }

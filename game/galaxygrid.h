@@ -143,8 +143,10 @@ class NeighbourGrid {
   std::vector<Row> rows_;               // per world, kept between passes
   // A small set's rows, all complete: per row the squared distances' bits in set order (world i's
   // row skipping i; a NaN above every number, one taken above that, both below 2^63 so that they
-  // order the same as signed numbers), and the set indexes taken so far, nearest first.
+  // order the same as signed numbers; each row padded to a multiple of four with taken ones), and
+  // the set indexes taken so far, nearest first.
   static constexpr uint64_t kNaNDistance = 0x7FFFFFFFFFFFFFFEu, kTaken = 0x7FFFFFFFFFFFFFFFu;
+  std::size_t stride_ = 0;               // a row's place in them: its width rounded up to four
   std::unique_ptr<uint64_t[]> near_;
   std::unique_ptr<uint32_t[]> taken_;
   std::size_t NextNear();                 // Next for a small set
