@@ -206,6 +206,36 @@ class DistanceTally {
 // Squared distance from the centre, as world::compare and the list's matching see it.
 double CentreDistance(const world& w) { return w.x * w.x + w.y * w.y; }
 
+// SortList(worlds), a stable sort by world::compare, when every distance from the centre is a
+// number: the order is then by distance, equal ones in list order, which any stable sort gives;
+// the worlds are moved between the list's cells instead of relinking them. A NaN distance
+// compares equal to every other, which no such order reproduces: SortList itself then.
+void SortByDistance(ObjectList<Ref<world>>& worlds) {
+  std::vector<std::pair<double, uint32_t>> keys;  // distance, place in the list
+  keys.reserve(static_cast<std::size_t>(worlds.Count()));
+  for (auto& w : worlds) {
+    const double d = CentreDistance(*w);
+    if (std::isnan(d)) return SortList(worlds);
+    keys.push_back({d, static_cast<uint32_t>(keys.size())});
+  }
+  auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (keys.size() <= 64) {  // insertion: few worlds, no buffer
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+      const auto key = keys[i];
+      std::size_t j = i;
+      for (; j > 0 && nearer(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+      keys[j] = key;
+    }
+  } else {
+    std::stable_sort(keys.begin(), keys.end(), nearer);
+  }
+  std::vector<Ref<world>> moved;
+  moved.reserve(keys.size());
+  for (auto& w : worlds) moved.push_back(std::move(w));
+  std::size_t k = 0;
+  for (auto& w : worlds) w = std::move(moved[keys[k++].second]);
+}
+
 // The worlds of the set at equal distances from the centre share a class (the set index of the
 // first of them). The set is the sorted list, so equal distances stand together. Empty when some
 // distance is NaN (which matches every distance) or the set is not in order.
@@ -319,7 +349,7 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
     placed.Add(x, y);
   }
   while (cell) cell = RemoveAndNext(worlds, cell);
-  SortList(worlds);
+  SortByDistance(worlds);
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
   NeighbourGrid grid = GridOf(worlds);

@@ -298,20 +298,14 @@ void NeighbourGrid::GatherAll() {
   }
 }
 
-std::size_t NeighbourGrid::NextNear() {
+bool NeighbourGrid::TakeNearest() {
   Row& row = *row_;
+  if (row.sorted == row.size) return false;
   uint64_t* distances = near_.get() + row.begin;
-  uint32_t* taken = taken_.get() + row.begin;
-  for (;;) {
-    if (at_ == row.sorted) {
-      if (row.sorted == row.size) return kNone;
-      const std::size_t at = Nearest(distances, stride_);
-      distances[at] = kTaken;
-      taken[row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
-    }
-    const std::size_t j = taken[at_++];
-    if (alive_[j]) return j;
-  }
+  const std::size_t at = Nearest(distances, stride_);
+  distances[at] = kTaken;
+  taken_[row.begin + row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
+  return true;
 }
 
 double NeighbourGrid::Distance(std::size_t i, std::size_t j) const {
@@ -429,8 +423,7 @@ void NeighbourGrid::SortMore(Key* keys, Row& row) {
   ++row.sorted;
 }
 
-std::size_t NeighbourGrid::Next() {
-  if (near_) return NextNear();
+std::size_t NeighbourGrid::NextFar() {
   for (;;) {
     Row& row = *row_;
     Key* keys = Keys(row);

@@ -98,7 +98,15 @@ class NeighbourGrid {
   // Starts streaming the candidates of world i (one stream at a time).
   void Start(std::size_t i);
   // The set index of the next candidate still in the list, or kNone when none is left.
-  std::size_t Next();
+  std::size_t Next() {
+    if (!near_) return NextFar();
+    // A small set: the row's candidates taken so far, then the nearest of the rest, one by one.
+    for (;;) {
+      if (at_ == row_->sorted && !TakeNearest()) return kNone;
+      const std::size_t j = taken_[row_->begin + at_++];
+      if (alive_[j]) return j;
+    }
+  }
 
  private:
   // A candidate: its squared distance's bits (non-negative doubles order as their bits; a NaN is
@@ -149,7 +157,8 @@ class NeighbourGrid {
   std::size_t stride_ = 0;               // a row's place in them: its width rounded up to four
   std::unique_ptr<uint64_t[]> near_;
   std::unique_ptr<uint32_t[]> taken_;
-  std::size_t NextNear();                 // Next for a small set
+  bool TakeNearest();                     // a small set's row: its nearest not taken yet, if any
+  std::size_t NextFar();                  // Next for a large set
   std::vector<Key> arena_, scratch_;    // a large set's kept rows; the keys of a row not kept
   std::size_t budget_ = 0;              // how many keys the arena may take
   std::size_t from_ = 0;                // the world whose candidates stream
