@@ -36,6 +36,12 @@ int CellOf(double v, double origin, double perside, int cells) {
   return at >= cells ? cells - 1 : static_cast<int>(at);
 }
 
+// The place of the smallest of some values, and of the next smallest below kTaken when known.
+constexpr std::size_t kNoNext = static_cast<std::size_t>(-1);
+struct NearestTwo {
+  std::size_t nearest, next;
+};
+
 // The place of the smallest of n > 0 values, the first of equal ones (set order is the order of
 // equal distances). Four interleaved scans without branches on the data, so that each comparison
 // waits for the one four places back rather than the one before.
@@ -92,23 +98,38 @@ __attribute__((target("avx2"), always_inline)) inline void Smaller(__m256i& best
   at = _mm256_blendv_epi8(at, place2, take);
 }
 
-// NearestPortable with four values a step, n a multiple of four: per lane the smallest value and
-// its first place (the values are below 2^63, so signed comparisons order them), then the lanes
-// folded together, all without branches on the data.
-__attribute__((target("avx2"))) std::size_t NearestAvx2(const uint64_t* values, std::size_t n) {
+// The place of the smallest of the lanes folded together (of equal values the first place), and
+// its value.
+__attribute__((target("avx2"), always_inline)) inline std::pair<std::size_t, int64_t> Fold(__m256i best, __m256i at) {
+  Smaller(best, at, _mm256_permute4x64_epi64(best, 0x4E), _mm256_permute4x64_epi64(at, 0x4E));  // halves
+  Smaller(best, at, _mm256_permute4x64_epi64(best, 0xB1), _mm256_permute4x64_epi64(at, 0xB1));  // pairs
+  return {static_cast<std::size_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(at))),
+          _mm_cvtsi128_si64(_mm256_castsi256_si128(best))};
+}
+
+// NearestPortable with four values a step, n a multiple of four, and the next nearest with it:
+// per lane the smallest two values and their first places (the values are below 2^63, so signed
+// comparisons order them), then the lanes folded together, all without branches on the data. The
+// next nearest is the smallest of the other lanes' first and the winning lane's second.
+__attribute__((target("avx2"))) NearestTwo NearestAvx2(const uint64_t* values, std::size_t n) {
   __m256i best = _mm256_set1_epi64x(INT64_MAX), at = _mm256_setzero_si256();
+  __m256i best2 = best, at2 = at;
   __m256i place = _mm256_set_epi64x(3, 2, 1, 0);
   const __m256i four = _mm256_set1_epi64x(4);
   for (std::size_t a = 0; a < n; a += 4) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + a));
-    const __m256i smaller = _mm256_cmpgt_epi64(best, v);
-    best = _mm256_blendv_epi8(best, v, smaller);
-    at = _mm256_blendv_epi8(at, place, smaller);
+    const __m256i first = _mm256_cmpgt_epi64(best, v), second = _mm256_cmpgt_epi64(best2, v);
+    best2 = _mm256_blendv_epi8(_mm256_blendv_epi8(best2, v, second), best, first);
+    at2 = _mm256_blendv_epi8(_mm256_blendv_epi8(at2, place, second), at, first);
+    best = _mm256_blendv_epi8(best, v, first);
+    at = _mm256_blendv_epi8(at, place, first);
     place = _mm256_add_epi64(place, four);
   }
-  Smaller(best, at, _mm256_permute4x64_epi64(best, 0x4E), _mm256_permute4x64_epi64(at, 0x4E));  // halves
-  Smaller(best, at, _mm256_permute4x64_epi64(best, 0xB1), _mm256_permute4x64_epi64(at, 0xB1));  // pairs
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(at)));
+  const auto [nearest, value] = Fold(best, at);
+  const __m256i winner = _mm256_cmpeq_epi64(at, _mm256_set1_epi64x(static_cast<int64_t>(nearest)));
+  const auto [next, nextvalue] = Fold(_mm256_blendv_epi8(best, best2, winner), _mm256_blendv_epi8(at, at2, winner));
+  (void)value;
+  return {nearest, nextvalue < INT64_MAX ? next : kNoNext};
 }
 
 // FirstClearPortable with the (up to four) candidates side by side.
@@ -130,11 +151,11 @@ __attribute__((target("avx2"))) int FirstClearAvx2(const double* xs, const doubl
 #endif
 
 // n > 0; a multiple of four for the vector code.
-std::size_t Nearest(const uint64_t* values, std::size_t n) {
+NearestTwo Nearest(const uint64_t* values, std::size_t n) {
 #if defined(__x86_64__)
   if (galaxygridmodule().simd && HaveAvx2()) return NearestAvx2(values, n);
 #endif
-  return NearestPortable(values, n);
+  return {NearestPortable(values, n), kNoNext};
 }
 
 GalaxyGridModule g_module;
@@ -302,7 +323,14 @@ bool NeighbourGrid::TakeNearest() {
   Row& row = *row_;
   if (row.sorted == row.size) return false;
   uint64_t* distances = near_.get() + row.begin;
-  const std::size_t at = Nearest(distances, stride_);
+  std::size_t at = row.next;
+  if (at == kNoNext) {
+    const NearestTwo two = Nearest(distances, stride_);
+    at = two.nearest;
+    row.next = two.next;  // the row's nearest once this one is taken
+  } else {
+    row.next = kNoNext;
+  }
   distances[at] = kTaken;
   taken_[row.begin + row.sorted++] = static_cast<uint32_t>(at < from_ ? at : at + 1);
   return true;

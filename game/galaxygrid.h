@@ -121,6 +121,7 @@ class NeighbourGrid {
     uint64_t bound = 0;      // a distance's bits
     bool complete = false;   // every other world has been gathered
     bool kept = false;       // in the arena
+    std::size_t next = static_cast<std::size_t>(-1);  // a small set's row: its nearest not taken, when known
   };
   bool Finite(std::size_t j) const;
   double Distance(std::size_t i, std::size_t j) const;  // the candidate list's squared distance
