@@ -146,11 +146,12 @@ void WriteLinks(const ObjectList<Ref<world>>& worlds, const NeighbourGrid& grid,
 }
 
 // The worlds of the list, in its order.
-NeighbourGrid GridOf(const ObjectList<Ref<world>>& worlds) {
-  std::vector<const Ref<world>*> set;
+const std::vector<const Ref<world>*>& SetOf(const ObjectList<Ref<world>>& worlds,
+                                            std::vector<const Ref<world>*>& set) {
+  set.clear();
   set.reserve(static_cast<std::size_t>(worlds.Count()));
   for (auto& w : worlds) set.push_back(&w);
-  return NeighbourGrid(std::move(set));
+  return set;
 }
 
 // The distances from the centre the reachability search has met, with how many visited and how
@@ -210,8 +211,9 @@ double CentreDistance(const world& w) { return w.x * w.x + w.y * w.y; }
 // number: the order is then by distance, equal ones in list order, which any stable sort gives;
 // the worlds are moved between the list's cells instead of relinking them. A NaN distance
 // compares equal to every other, which no such order reproduces: SortList itself then.
-void SortByDistance(ObjectList<Ref<world>>& worlds) {
-  std::vector<std::pair<double, uint32_t>> keys;  // distance, place in the list
+void SortByDistance(ObjectList<Ref<world>>& worlds, std::vector<std::pair<double, uint32_t>>& keys,
+                    std::vector<Ref<world>>& moved) {
+  keys.clear();  // distance, place in the list
   keys.reserve(static_cast<std::size_t>(worlds.Count()));
   for (auto& w : worlds) {
     const double d = CentreDistance(*w);
@@ -229,32 +231,37 @@ void SortByDistance(ObjectList<Ref<world>>& worlds) {
   } else {
     std::stable_sort(keys.begin(), keys.end(), nearer);
   }
-  std::vector<Ref<world>> moved;
+  moved.clear();
   moved.reserve(keys.size());
   for (auto& w : worlds) moved.push_back(std::move(w));
   std::size_t k = 0;
   for (auto& w : worlds) w = std::move(moved[keys[k++].second]);
+  moved.clear();
 }
 
 // The worlds of the set at equal distances from the centre share a class (the set index of the
 // first of them). The set is the sorted list, so equal distances stand together. Empty when some
 // distance is NaN (which matches every distance) or the set is not in order.
-std::vector<int32_t> DistanceClasses(const NeighbourGrid& grid) {
-  std::vector<int32_t> classes(grid.Size());
+void DistanceClasses(const NeighbourGrid& grid, std::vector<int32_t>& classes) {
+  classes.resize(grid.Size());
   double previous = 0;
   for (std::size_t j = 0; j < classes.size(); ++j) {
     const double d = CentreDistance(*grid.At(j));
-    if (std::isnan(d) || (j > 0 && d < previous)) return {};
+    if (std::isnan(d) || (j > 0 && d < previous)) return classes.clear();
     classes[j] = j > 0 && d == previous ? classes[j - 1] : static_cast<int32_t>(j);
     previous = d;
   }
-  return classes;
 }
+
+// The reachability search's lists: per class the worlds visited and queued, and the queue.
+struct Search {
+  std::vector<int32_t> visited, queued, queue;
+};
 
 // allconnected on the set's links: whether every world of the list is reachable from its first,
 // a world counting as visited (or queued) when one at the same distance from the centre is.
 bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& classes,
-               const std::vector<Slots>& links) {
+               const std::vector<Slots>& links, Search& search) {
   const std::size_t places = grid.Places();
   if (places == 0) return true;
   if (classes.empty()) {  // a NaN distance: the search through the worlds' own slots
@@ -263,8 +270,12 @@ bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& cl
     m.clearconnections();
     return all;
   }
-  std::vector<int32_t> visited(grid.Size()), queued(grid.Size());  // per class
-  std::vector<int32_t> queue;
+  std::vector<int32_t>& visited = search.visited;
+  std::vector<int32_t>& queued = search.queued;
+  std::vector<int32_t>& queue = search.queue;
+  visited.assign(grid.Size(), 0);
+  queued.assign(grid.Size(), 0);
+  queue.clear();
   queue.reserve(places);
   const auto first = static_cast<int32_t>(grid.SetIndex(0));
   queue.push_back(first);
@@ -290,6 +301,17 @@ bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& cl
 
 }  // namespace
 
+struct map::Buffers {
+  PlacementGrid placed{0, 0, 0};
+  NeighbourGrid grid{{}};
+  std::vector<const Ref<world>*> set;
+  std::vector<std::pair<double, uint32_t>> keys;
+  std::vector<Ref<world>> moved, gone;
+  std::vector<int32_t> classes, orphans;
+  std::vector<Slots> links;
+  Search search;
+};
+
 // ---- world -------------------------------------------------------------------------------------
 world::world() : basecost(RandomInt(3, 16) * 10) {}
 
@@ -301,9 +323,11 @@ int world::compare(const world& other) const {
 }
 
 // ---- map ---------------------------------------------------------------------------------------
+map::map() = default;
 map::~map() { clearconnections(); }
 
 int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
+  buffers_ = std::make_unique<Buffers>();  // for the position sets of this call only
   int32_t failures = 0;
   while (!genpositions(count, radius, mindist)) {
     ++failures;
@@ -314,6 +338,7 @@ int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxa
       break;
     }
   }
+  buffers_.reset();
   gencolors();
   return 0;
 }
@@ -324,7 +349,10 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
   // by assigning it a new one (which draws its cost), so the list and its worlds are exactly those
   // a cleared list and new worlds would give, without freeing and allocating them for every set.
   ObjectList<Ref<world>>::Link* cell = worlds.FirstLink();
-  PlacementGrid placed(radius, mindist, count);
+  std::unique_ptr<Buffers> own = buffers_ ? nullptr : std::make_unique<Buffers>();
+  Buffers& b = own ? *own : *buffers_;
+  PlacementGrid& placed = b.placed;
+  placed.Reset(radius, mindist, count);
   for (int32_t i = 0; i < count; ++i) {
     double x = 0, y = 0;
     for (int tries = 0;;) {
@@ -349,35 +377,40 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
     placed.Add(x, y);
   }
   while (cell) cell = RemoveAndNext(worlds, cell);
-  SortByDistance(worlds);
+  SortByDistance(worlds, b.keys, b.moved);
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
-  NeighbourGrid grid = GridOf(worlds);
-  const std::vector<int32_t> classes = DistanceClasses(grid);
-  std::vector<Slots> links(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
-  std::vector<int32_t> orphans;
+  NeighbourGrid& grid = b.grid;
+  grid.Reset(SetOf(worlds, b.set));
+  const std::vector<int32_t>& classes = b.classes;
+  DistanceClasses(grid, b.classes);
+  std::vector<Slots>& links = b.links;
+  links.assign(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
+  std::vector<int32_t>& orphans = b.orphans;
   for (int32_t passes = 0;;) {
     LinkAll(worlds, grid, links, orphans);
     // NOTE: when not all are reached, the passes left would link the same list the same way and
     // fail the same way, so the set is given up now: the same outcome, the slots empty.
-    if (!Reachable(*this, grid, classes, links)) return 0;
+    if (!Reachable(*this, grid, classes, links, b.search)) return 0;
     if (orphans.empty()) {
       WriteLinks(worlds, grid, links);
       return 1;
     }
     // The orphans leave the list as the list matches them (by distance from the centre), each
     // held until all have gone.
-    std::vector<Ref<world>> gone;
-    gone.reserve(orphans.size());
+    std::vector<Ref<world>>& gone = b.gone;
+    gone.clear();
     for (int32_t o : orphans) gone.push_back(grid.At(static_cast<std::size_t>(o)));
     for (auto& o : gone) worlds.Remove(o);
+    gone.clear();
     std::fill(links.begin(), links.end(), Slots{kEmpty, kEmpty, kEmpty});
     if (++passes >= maxpasses) return 0;
   }
 }
 
 ObjectList<Ref<world>> map::genconnections() {
-  NeighbourGrid grid = GridOf(worlds);
+  std::vector<const Ref<world>*> set;
+  NeighbourGrid grid(SetOf(worlds, set));
   std::vector<Slots> links = LinksOf(grid);
   std::vector<int32_t> found;
   LinkAll(worlds, grid, links, found);

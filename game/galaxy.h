@@ -79,7 +79,7 @@ class map {
  public:
   ObjectList<Ref<world>> worlds;  // ascending distance from the centre once generated
 
-  map() = default;
+  map();
   map(const map&) = delete;
   map& operator=(const map&) = delete;
   virtual ~map();
@@ -113,6 +113,11 @@ class map {
   // Fills every empty slot from the nearest worlds with room; returns the worlds that could not
   // fill a slot (once per failed slot).
   virtual ObjectList<Ref<world>> genconnections();
+
+ private:
+  // What generation keeps from one position set to the next while generate runs.
+  struct Buffers;
+  std::unique_ptr<Buffers> buffers_;
 };
 
 // The purchase on a click: when w has a non-empty price that p can pay in full, p pays it and owns

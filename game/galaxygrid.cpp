@@ -165,10 +165,15 @@ GalaxyGridModule g_module;
 GalaxyGridModule& galaxygridmodule() { return g_module; }
 
 // ---- placement -------------------------------------------------------------------------------
-PlacementGrid::PlacementGrid(double radius, double mindist, int32_t count) : minsq_(mindist * mindist) {
+PlacementGrid::PlacementGrid(double radius, double mindist, int32_t count) { Reset(radius, mindist, count); }
+
+void PlacementGrid::Reset(double radius, double mindist, int32_t count) {
+  minsq_ = mindist * mindist;
+  xs_.clear(), ys_.clear(), next_.clear(), head_.clear();
   xs_.reserve(static_cast<std::size_t>(std::max(count, 0)));
   ys_.reserve(xs_.capacity());
   next_.reserve(xs_.capacity());
+  origin_ = 0, side_ = 1, perside_ = 1, cells_ = 1;
   const double span = 2 * std::fabs(radius);
   const double width = std::fabs(mindist);
   scan_ = !(std::isfinite(span) && std::isfinite(minsq_) && minsq_ > 0);
@@ -240,9 +245,19 @@ void PlacementGrid::Add(double x, double y) {
 }
 
 // ---- neighbours ------------------------------------------------------------------------------
-NeighbourGrid::NeighbourGrid(std::vector<const Ref<world>*> worlds, std::size_t small)
-    : worlds_(std::move(worlds)) {
+NeighbourGrid::NeighbourGrid(const std::vector<const Ref<world>*>& worlds, std::size_t small) {
+  Reset(worlds, small);
+}
+
+void NeighbourGrid::Reset(const std::vector<const Ref<world>*>& worlds, std::size_t small) {
+  worlds_.assign(worlds.begin(), worlds.end());
   const std::size_t n = worlds_.size();
+  ids_.clear(), xs_.clear(), ys_.clear();
+  cells_ = 1, side_ = 1;
+  cellx_.clear(), celly_.clear(), start_.clear(), members_.clear(), far_.clear(), everyone_.clear();
+  alive_.clear(), current_.clear();
+  arena_.clear(), scratch_.clear();
+  budget_ = 0, from_ = 0, row_ = nullptr, scratchrow_ = Row{}, at_ = 0;
   ids_.reserve(n);
   xs_.reserve(n);
   ys_.reserve(n);
@@ -263,8 +278,9 @@ NeighbourGrid::NeighbourGrid(std::vector<const Ref<world>*> worlds, std::size_t 
   // A small set is one cell and every row is worked out at once: every world a candidate of every
   // other. A large one has about four worlds a cell, or one cell when its extent is empty or
   // overflows, and rows gathered as they are needed.
-  rows_.resize(n);
-  if (n <= small) {
+  rows_.assign(n, Row{});
+  small_ = n <= small;
+  if (small_) {
     GatherAll();
     return;
   }
@@ -302,8 +318,11 @@ void NeighbourGrid::GatherAll() {
   // (dx and dy only change sign, their squares not at all).
   const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
   stride_ = (width + 3) / 4 * 4;
-  near_.reset(new uint64_t[n * stride_]);  // every distance is written below, the rest taken
-  taken_.reset(new uint32_t[n * stride_]);
+  if (n * stride_ > rowsroom_) {  // every distance is written below, the rest taken
+    rowsroom_ = n * stride_;
+    near_.reset(new uint64_t[rowsroom_]);
+    taken_.reset(new uint32_t[rowsroom_]);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     Row& row = rows_[i];
     row.begin = i * stride_;

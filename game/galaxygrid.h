@@ -47,6 +47,8 @@ class PlacementGrid {
  public:
   // For up to count positions within radius (either sign) of the centre.
   PlacementGrid(double radius, double mindist, int32_t count);
+  // As a new grid of those arguments, keeping the memory of this one.
+  void Reset(double radius, double mindist, int32_t count);
   // True when a position added so far is closer to (x, y) than mindist.
   bool TooClose(double x, double y) const;
   // The first of n positions (at most four) not too close to any added so far; n when all are.
@@ -85,7 +87,9 @@ class NeighbourGrid {
   // The set: the list's worlds in its order (a world's set index is its place here), each
   // element of the list left in place while the grid is in use. Sets of up to `small` worlds
   // gather every row whole at once (tests choose another limit to try both ways on one set).
-  explicit NeighbourGrid(std::vector<const Ref<world>*> worlds, std::size_t small = kSmallSet);
+  explicit NeighbourGrid(const std::vector<const Ref<world>*>& worlds, std::size_t small = kSmallSet);
+  // As a new grid of that set, keeping the memory of this one.
+  void Reset(const std::vector<const Ref<world>*>& worlds, std::size_t small = kSmallSet);
   // Matches the set to the list as it is now (the set less some worlds, in the same order).
   void Restrict(const ObjectList<Ref<world>>& worlds);
   // How many worlds the set has, and how many the list given to Restrict.
@@ -99,7 +103,7 @@ class NeighbourGrid {
   void Start(std::size_t i);
   // The set index of the next candidate still in the list, or kNone when none is left.
   std::size_t Next() {
-    if (!near_) return NextFar();
+    if (!small_) return NextFar();
     // A small set: the row's candidates taken so far, then the nearest of the rest, one by one.
     for (;;) {
       if (at_ == row_->sorted && !TakeNearest()) return kNone;
@@ -155,6 +159,8 @@ class NeighbourGrid {
   // order the same as signed numbers; each row padded to a multiple of four with taken ones), and
   // the set indexes taken so far, nearest first.
   static constexpr uint64_t kNaNDistance = 0x7FFFFFFFFFFFFFFEu, kTaken = 0x7FFFFFFFFFFFFFFFu;
+  bool small_ = false;                  // rows kept whole in near_ and taken_
+  std::size_t rowsroom_ = 0;            // their size
   std::size_t stride_ = 0;               // a row's place in them: its width rounded up to four
   std::unique_ptr<uint64_t[]> near_;
   std::unique_ptr<uint32_t[]> taken_;

@@ -123,6 +123,40 @@ TEST(NeighbourGrid, StreamsFollowTheSortedCandidateLists) {
   galaxygridmodule().simd = true;
 }
 
+// One grid reset from set to set (small, large, small again, empty) streams as a new grid of
+// each set does; and a placement grid reset to other arguments tests as a new one.
+TEST(NeighbourGrid, ResetServesTheNextSetAsANewGrid) {
+  NeighbourGrid reused({});
+  for (std::size_t small : {NeighbourGrid::kSmallSet, std::size_t{0}}) {
+    for (const Layout& layout : Layouts()) {
+      map m;
+      for (auto& p : layout.positions) AddWorld(m, p[0], p[1], 0);
+      std::vector<const Ref<world>*> set;
+      for (auto& w : m.worlds) set.push_back(&w);
+      NeighbourGrid fresh(set, small);
+      reused.Reset(set, small);
+      fresh.Restrict(m.worlds);
+      reused.Restrict(m.worlds);
+      for (std::size_t i = 0; i < set.size(); ++i)
+        ASSERT_EQ(Stream(reused, i, 1 + i % 5), Stream(fresh, i, 1 + i % 5)) << layout.name << ", world " << i;
+    }
+  }
+  reused.Reset({});
+  EXPECT_EQ(reused.Size(), 0u);
+
+  PlacementGrid placed(1200, 240, 36);
+  for (int i = 0; i < 30; ++i) placed.Add(i * 10.0, 0);
+  placed.Reset(kInf, 240, 36);  // no cells: every position tested
+  EXPECT_FALSE(placed.TooClose(0, 0));
+  placed.Add(1e6, 0);
+  EXPECT_TRUE(placed.TooClose(1e6 + 1, 0));
+  placed.Reset(1200, 240, 400);
+  EXPECT_FALSE(placed.TooClose(1e6 + 1, 0));
+  placed.Add(100, 100);
+  EXPECT_TRUE(placed.TooClose(300, 100));
+  EXPECT_FALSE(placed.TooClose(340.5, 100));
+}
+
 // Positions drawn as placement draws them, in groups of one to four, each tested against every
 // position of the groups before it; and the first clear one of each group, with the vector code
 // and without.
