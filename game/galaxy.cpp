@@ -81,9 +81,10 @@ constexpr int32_t kEmpty = -1, kElsewhere = -2;
 
 // Fills every empty slot of every world (list order) from its candidates: taken from the front,
 // each at most once per world, the first with room accepted, giving up after six. Appends the
-// worlds that could not fill a slot to orphans, once per failed slot.
+// worlds that could not fill a slot to orphans, once per failed slot; with firstorphan, stops at
+// the first of them.
 void LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid, std::vector<Slots>& links,
-             std::vector<int32_t>& orphans) {
+             std::vector<int32_t>& orphans, bool firstorphan = false) {
   grid.Restrict(worlds);
   orphans.clear();
   for (std::size_t place = 0; place < grid.Places(); ++place) {
@@ -105,6 +106,7 @@ void LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid, std::vec
       }
       if (found == NeighbourGrid::kNone) {
         orphans.push_back(static_cast<int32_t>(i));
+        if (firstorphan) return;
         continue;
       }
       // w in slot k, and w in the first empty slot of the one found.
@@ -310,6 +312,9 @@ struct map::Buffers {
   std::vector<int32_t> classes, orphans;
   std::vector<Slots> links;
   Search search;
+  // Whether generate draws another set when this one fails, so that a failed set's worlds are
+  // never seen: its last pass may then stop at the first orphan.
+  bool another = false;
 };
 
 // ---- world -------------------------------------------------------------------------------------
@@ -329,7 +334,9 @@ map::~map() { clearconnections(); }
 int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
   buffers_ = std::make_unique<Buffers>();  // for the position sets of this call only
   int32_t failures = 0;
-  while (!genpositions(count, radius, mindist)) {
+  for (;;) {
+    buffers_->another = failures + 1 < maxattempts;
+    if (genpositions(count, radius, mindist)) break;
     ++failures;
     if (failures >= maxattempts) {
       Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) +
@@ -388,7 +395,11 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
   links.assign(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
   std::vector<int32_t>& orphans = b.orphans;
   for (int32_t passes = 0;;) {
-    LinkAll(worlds, grid, links, orphans);
+    // NOTE: the last pass of a set generate replaces when it fails is lost once it meets an
+    // orphan (the set fails whether or not the rest is reached), so it stops there.
+    const bool lost = b.another && passes + 1 >= maxpasses;
+    LinkAll(worlds, grid, links, orphans, lost);
+    if (lost && !orphans.empty()) return 0;
     // NOTE: when not all are reached, the passes left would link the same list the same way and
     // fail the same way, so the set is given up now: the same outcome, the slots empty.
     if (!Reachable(*this, grid, classes, links, b.search)) return 0;
