@@ -18,13 +18,22 @@ namespace {
 
 using Cell = ObjectList<Ref<world>>::Link;
 
+// A new world's price: one random draw.
+int32_t DrawBasecost() { return RandomInt(3, 16) * 10; }
+
 // A new world (drawing its cost) at the list's cell, which then moves on; appended at the end of
 // the list when there is no cell left.
 world& NewWorld(ObjectList<Ref<world>>& worlds, Cell*& cell) {
   if (!cell) return *worlds.AddLast(std::make_shared<world>())->Value();
   Ref<world>& slot = cell->Value();
   if (slot && slot.use_count() == 1) {
-    *slot = world();
+    // What a new world holds, its cost drawn as the constructor draws it.
+    world& w = *slot;
+    w.x = w.y = 0;
+    w.color = world::COLR;
+    w.owner.reset();
+    w.connected = {};
+    w.basecost = DrawBasecost();
   } else {
     slot = std::make_shared<world>();
   }
@@ -301,6 +310,32 @@ bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& cl
   return reached == places;
 }
 
+// The orphans leave the list as the list matches them (by distance from the centre): each takes
+// the first world still there at its distance. Without a NaN distance, that is the first k worlds
+// of each distance class named k times, removed in one walk of the list.
+void RemoveOrphans(ObjectList<Ref<world>>& worlds, const NeighbourGrid& grid, const std::vector<int32_t>& classes,
+                   const std::vector<int32_t>& orphans, std::vector<Ref<world>>& gone, std::vector<int32_t>& left) {
+  if (classes.empty()) {
+    gone.clear();  // each held until all have gone
+    for (int32_t o : orphans) gone.push_back(grid.At(static_cast<std::size_t>(o)));
+    for (auto& o : gone) worlds.Remove(o);
+    gone.clear();
+    return;
+  }
+  left.assign(classes.size(), 0);  // per class, how many still to remove
+  for (int32_t o : orphans) ++left[static_cast<std::size_t>(classes[static_cast<std::size_t>(o)])];
+  std::size_t place = 0;
+  for (Cell* cell = worlds.FirstLink(); cell; ++place) {
+    int32_t& k = left[static_cast<std::size_t>(classes[grid.SetIndex(place)])];
+    if (k > 0) {
+      --k;
+      cell = RemoveAndNext(worlds, cell);
+    } else {
+      cell = cell->NextLink();
+    }
+  }
+}
+
 }  // namespace
 
 struct map::Buffers {
@@ -309,7 +344,7 @@ struct map::Buffers {
   std::vector<const Ref<world>*> set;
   std::vector<std::pair<double, uint32_t>> keys;
   std::vector<Ref<world>> moved, gone;
-  std::vector<int32_t> classes, orphans;
+  std::vector<int32_t> classes, orphans, removals;
   std::vector<Slots> links;
   Search search;
   // Whether generate draws another set when this one fails, so that a failed set's worlds are
@@ -318,7 +353,7 @@ struct map::Buffers {
 };
 
 // ---- world -------------------------------------------------------------------------------------
-world::world() : basecost(RandomInt(3, 16) * 10) {}
+world::world() : basecost(DrawBasecost()) {}
 
 int world::compare(const world& other) const {
   double a = x * x + y * y, b = other.x * other.x + other.y * other.y;
@@ -407,13 +442,7 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
       WriteLinks(worlds, grid, links);
       return 1;
     }
-    // The orphans leave the list as the list matches them (by distance from the centre), each
-    // held until all have gone.
-    std::vector<Ref<world>>& gone = b.gone;
-    gone.clear();
-    for (int32_t o : orphans) gone.push_back(grid.At(static_cast<std::size_t>(o)));
-    for (auto& o : gone) worlds.Remove(o);
-    gone.clear();
+    RemoveOrphans(worlds, grid, classes, orphans, b.gone, b.removals);
     std::fill(links.begin(), links.end(), Slots{kEmpty, kEmpty, kEmpty});
     if (++passes >= maxpasses) return 0;
   }
