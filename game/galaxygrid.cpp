@@ -82,6 +82,17 @@ int FirstClearPortable(const double* xs, const double* ys, int n, const double* 
   return n;
 }
 
+// The squared distances from (x, y) to count positions, as a small row holds them: the bits of
+// (x - xs[k])^2 + (y - ys[k])^2, a NaN as nan.
+void DistancesPortable(double x, double y, const double* xs, const double* ys, std::size_t count, uint64_t nan,
+                       uint64_t* out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const double dx = x - xs[k], dy = y - ys[k];
+    const double d = dx * dx + dy * dy;
+    out[k] = d == d ? BitsOf(d) : nan;
+  }
+}
+
 #if defined(__x86_64__)
 bool HaveAvx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -148,7 +159,32 @@ __attribute__((target("avx2"))) int FirstClearAvx2(const double* xs, const doubl
   const unsigned clear = ~static_cast<unsigned>(_mm256_movemask_pd(close)) & ((1u << n) - 1);
   return clear ? __builtin_ctz(clear) : n;
 }
+
+// DistancesPortable four positions a step.
+__attribute__((target("avx2"))) void DistancesAvx2(double x, double y, const double* xs, const double* ys,
+                                                   std::size_t count, uint64_t nan, uint64_t* out) {
+  const __m256d px = _mm256_set1_pd(x), py = _mm256_set1_pd(y);
+  const __m256i nans = _mm256_set1_epi64x(static_cast<int64_t>(nan));
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d dx = _mm256_sub_pd(px, _mm256_loadu_pd(xs + k));
+    const __m256d dy = _mm256_sub_pd(py, _mm256_loadu_pd(ys + k));
+    const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256i isnan = _mm256_castpd_si256(_mm256_cmp_pd(d, d, _CMP_UNORD_Q));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_blendv_epi8(_mm256_castpd_si256(d), nans, isnan));
+  }
+  DistancesPortable(x, y, xs + k, ys + k, count - k, nan, out + k);
+}
 #endif
+
+void Distances(double x, double y, const double* xs, const double* ys, std::size_t count, uint64_t nan,
+               uint64_t* out) {
+#if defined(__x86_64__)
+  if (galaxygridmodule().simd && HaveAvx2()) return DistancesAvx2(x, y, xs, ys, count, nan, out);
+#endif
+  DistancesPortable(x, y, xs, ys, count, nan, out);
+}
 
 // n > 0; a multiple of four for the vector code.
 NearestTwo Nearest(const uint64_t* values, std::size_t n) {
@@ -314,8 +350,8 @@ void NeighbourGrid::Reset(const std::vector<const Ref<world>*>& worlds, std::siz
 }
 
 void NeighbourGrid::GatherAll() {
-  // Every world's row holds every other world; each distance is worked out once for both rows
-  // (dx and dy only change sign, their squares not at all).
+  // Every world's row holds every other world, in set order, skipping the world itself. Each
+  // distance is worked out in both rows, which give the same bits (dx and dy only change sign).
   const std::size_t n = worlds_.size(), width = n > 0 ? n - 1 : 0;
   stride_ = (width + 3) / 4 * 4;
   if (n * stride_ > rowsroom_) {  // every distance is written below, the rest taken
@@ -328,12 +364,9 @@ void NeighbourGrid::GatherAll() {
     row.begin = i * stride_;
     row.size = width;
     row.complete = true;
-    for (std::size_t j = i + 1; j < n; ++j) {
-      const double d = Distance(i, j);
-      const uint64_t bits = d == d ? BitsOf(d) : kNaNDistance;
-      near_[i * stride_ + j - 1] = bits;  // world i's row skips i itself
-      near_[j * stride_ + i] = bits;
-    }
+    uint64_t* out = near_.get() + i * stride_;
+    Distances(xs_[i], ys_[i], xs_.data(), ys_.data(), i, kNaNDistance, out);
+    Distances(xs_[i], ys_[i], xs_.data() + i + 1, ys_.data() + i + 1, n - i - 1, kNaNDistance, out + i);
     std::fill(near_.get() + i * stride_ + width, near_.get() + (i + 1) * stride_, kTaken);
   }
 }
