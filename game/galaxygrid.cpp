@@ -99,14 +99,22 @@ bool HaveAvx2() {
   return avx2;
 }
 
+// Per 64-bit lane, b where mask is all ones, else a (mask lanes all ones or all zeros). The blend
+// of doubles, which reads only each lane's top bit: the byte blend makes compilers test every byte
+// of the mask first.
+__attribute__((target("avx2"), always_inline)) inline __m256i Pick(__m256i a, __m256i b, __m256i mask) {
+  return _mm256_castpd_si256(
+      _mm256_blendv_pd(_mm256_castsi256_pd(a), _mm256_castsi256_pd(b), _mm256_castsi256_pd(mask)));
+}
+
 // Of the lanes of (value, place) pairs in best and at and the same lanes of (value2, place2),
 // the smaller value, of equal values the first place.
 __attribute__((target("avx2"), always_inline)) inline void Smaller(__m256i& best, __m256i& at, __m256i value2,
                                                                    __m256i place2) {
   const __m256i take = _mm256_or_si256(_mm256_cmpgt_epi64(best, value2),
                                        _mm256_and_si256(_mm256_cmpeq_epi64(best, value2), _mm256_cmpgt_epi64(at, place2)));
-  best = _mm256_blendv_epi8(best, value2, take);
-  at = _mm256_blendv_epi8(at, place2, take);
+  best = Pick(best, value2, take);
+  at = Pick(at, place2, take);
 }
 
 // The place of the smallest of the lanes folded together (of equal values the first place), and
@@ -130,15 +138,15 @@ __attribute__((target("avx2"))) NearestTwo NearestAvx2(const uint64_t* values, s
   for (std::size_t a = 0; a < n; a += 4) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + a));
     const __m256i first = _mm256_cmpgt_epi64(best, v), second = _mm256_cmpgt_epi64(best2, v);
-    best2 = _mm256_blendv_epi8(_mm256_blendv_epi8(best2, v, second), best, first);
-    at2 = _mm256_blendv_epi8(_mm256_blendv_epi8(at2, place, second), at, first);
-    best = _mm256_blendv_epi8(best, v, first);
-    at = _mm256_blendv_epi8(at, place, first);
+    best2 = Pick(Pick(best2, v, second), best, first);
+    at2 = Pick(Pick(at2, place, second), at, first);
+    best = Pick(best, v, first);
+    at = Pick(at, place, first);
     place = _mm256_add_epi64(place, four);
   }
   const auto [nearest, value] = Fold(best, at);
   const __m256i winner = _mm256_cmpeq_epi64(at, _mm256_set1_epi64x(static_cast<int64_t>(nearest)));
-  const auto [next, nextvalue] = Fold(_mm256_blendv_epi8(best, best2, winner), _mm256_blendv_epi8(at, at2, winner));
+  const auto [next, nextvalue] = Fold(Pick(best, best2, winner), Pick(at, at2, winner));
   (void)value;
   return {nearest, nextvalue < INT64_MAX ? next : kNoNext};
 }
@@ -172,7 +180,7 @@ __attribute__((target("avx2"))) void DistancesAvx2(double x, double y, const dou
     const __m256d d = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
     const __m256i isnan = _mm256_castpd_si256(_mm256_cmp_pd(d, d, _CMP_UNORD_Q));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_blendv_epi8(_mm256_castpd_si256(d), nans, isnan));
+                        Pick(_mm256_castpd_si256(d), nans, isnan));
   }
   DistancesPortable(x, y, xs + k, ys + k, count - k, nan, out + k);
 }
