@@ -119,13 +119,10 @@ void LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid, std::vec
         continue;
       }
       // w in slot k, and w in the first empty slot of the one found.
+      // (It has room: its last slot is empty. Chosen without branches, which would guess badly.)
       slots[k] = static_cast<int32_t>(found);
-      for (int32_t& s : links[found]) {
-        if (s == kEmpty) {
-          s = static_cast<int32_t>(i);
-          break;
-        }
-      }
+      Slots& back = links[found];
+      back[back[0] == kEmpty ? 0 : back[1] == kEmpty ? 1 : 2] = static_cast<int32_t>(i);
     }
   }
 }
