@@ -154,9 +154,18 @@ __attribute__((target("avx2"))) NearestTwo NearestAvx2(const uint64_t* values, s
 // FirstClearPortable with the (up to four) candidates side by side.
 __attribute__((target("avx2"))) int FirstClearAvx2(const double* xs, const double* ys, int n, const double* px,
                                                    const double* py, std::size_t placed, double minsq) {
-  alignas(32) double cx[4] = {}, cy[4] = {};
-  for (int k = 0; k < n; ++k) cx[k] = xs[k], cy[k] = ys[k];
-  const __m256d x = _mm256_load_pd(cx), y = _mm256_load_pd(cy), limit = _mm256_set1_pd(minsq);
+  // The candidates straight into registers (lanes past n zero): four in two halves, as a caller's
+  // two-lane code has most likely written them, so that the loads take them from its stores.
+  __m256d x, y;
+  if (n == 4) {
+    x = _mm256_set_m128d(_mm_loadu_pd(xs + 2), _mm_loadu_pd(xs));
+    y = _mm256_set_m128d(_mm_loadu_pd(ys + 2), _mm_loadu_pd(ys));
+  } else {
+    const __m256i lanes = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_set_epi64x(3, 2, 1, 0));
+    x = _mm256_maskload_pd(xs, lanes);
+    y = _mm256_maskload_pd(ys, lanes);
+  }
+  const __m256d limit = _mm256_set1_pd(minsq);
   __m256d close = _mm256_setzero_pd();
   for (std::size_t i = 0; i < placed; ++i) {
     const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(px[i]), x);
