@@ -109,9 +109,7 @@ template <typename To, typename From>
 }
 
 // The body of SinCosFour for a given instruction set; false when a lane needs SinCos.
-[[gnu::always_inline]] inline bool SinCosFourBody(const double* degrees, double* sines, double* cosines) {
-  Four d;
-  __builtin_memcpy(&d, degrees, sizeof d);
+[[gnu::always_inline]] inline bool SinCosFourBody(const Four& d, double* sines, double* cosines) {
   const Four x = d * kDegToRad;
   const Four v = x * kTwoOverPi;
   // |v| < 2^51 fails for NaN and both infinities too (x * 2/pi is NaN or infinite with them).
@@ -132,12 +130,19 @@ template <typename To, typename From>
 }
 
 bool SinCosFourPortable(const double* degrees, double* sines, double* cosines) {
-  return SinCosFourBody(degrees, sines, cosines);
+  Four d;
+  __builtin_memcpy(&d, degrees, sizeof d);
+  return SinCosFourBody(d, sines, cosines);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) bool SinCosFourAvx2(const double* degrees, double* sines, double* cosines) {
-  return SinCosFourBody(degrees, sines, cosines);
+  // NOTE: one load per angle, each kept apart (the empty asm): callers write the angles one by
+  // one, and a single load of all four would wait until those stores had left for the cache.
+  double a0 = degrees[0], a1 = degrees[1], a2 = degrees[2], a3 = degrees[3];
+  asm("" : "+x"(a0), "+x"(a1), "+x"(a2), "+x"(a3));
+  const Four d = {a0, a1, a2, a3};
+  return SinCosFourBody(d, sines, cosines);
 }
 #endif
 
