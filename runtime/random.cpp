@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace orbivane {
 
@@ -43,7 +47,53 @@ double DoubleOf(int32_t first, int32_t second) {
   double b = second & 0x1FFFFFF8;
   return (a + b / 134217728.0) / 536870912.0;
 }
+// ---- four values ahead at once ----
+// The powers of the first and the second step of each value ahead, one 64-bit lane each.
+template <int Step>
+constexpr std::array<int64_t, kMostAhead> kStepPowers = [] {
+  std::array<int64_t, kMostAhead> p{};
+  for (int k = 0; k < kMostAhead; ++k) p[static_cast<std::size_t>(k)] = kPowers[static_cast<std::size_t>(2 * k + Step)];
+  return p;
+}();
+
+#if defined(__x86_64__)
+// MulMod lane by lane (each lane's low 32 bits; the products and sums stay below 2^63).
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256i MulModAvx2(__m256i m, __m256i s) {
+  const __m256i modulus = _mm256_set1_epi64x(0x7FFFFFFF);
+  const __m256i product = _mm256_mul_epu32(m, s);
+  const __m256i r = _mm256_add_epi64(_mm256_and_si256(product, modulus), _mm256_srli_epi64(product, 31));
+  return _mm256_sub_epi64(r, _mm256_andnot_si256(_mm256_cmpgt_epi64(modulus, r), modulus));
+}
+
+// A lane's masked bits (below 2^31) as a double: exact, through the 2^52 exponent.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d ToDoubleAvx2(__m256i v, int64_t mask) {
+  const __m256i bits = _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi64x(mask)),
+                                       _mm256_set1_epi64x(0x4330000000000000));
+  return _mm256_sub_pd(_mm256_castsi256_pd(bits), _mm256_set1_pd(4503599627370496.0));
+}
+
+// Values first .. first + 3 ahead of state s, as the loop of PeekRandomDoubles gives them. DoubleOf
+// divides by powers of two, the same bits as multiplying by their exact inverses.
+__attribute__((target("avx2"))) void PeekFourAvx2(uint32_t s, int first, double* values, int32_t* states) {
+  const __m256i state = _mm256_set1_epi64x(s);
+  const auto* ones = reinterpret_cast<const __m256i*>(kStepPowers<1>.data() + first);
+  const auto* twos = reinterpret_cast<const __m256i*>(kStepPowers<2>.data() + first);
+  const __m256i a = MulModAvx2(_mm256_loadu_si256(ones), state);
+  const __m256i b = MulModAvx2(_mm256_loadu_si256(twos), state);
+  const __m256d value = _mm256_mul_pd(
+      _mm256_add_pd(ToDoubleAvx2(a, 0x1FFFFFFC), _mm256_mul_pd(ToDoubleAvx2(b, 0x1FFFFFF8), _mm256_set1_pd(0x1p-27))),
+      _mm256_set1_pd(0x1p-29));
+  _mm256_storeu_pd(values, value);
+  const __m256i low = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(states), _mm256_castsi256_si128(low));
+}
+#endif
+
+RandomModule g_random;
+
 }  // namespace
+
+RandomModule& randommodule() { return g_random; }
 
 void SeedRandom(int32_t seed) {
   int32_t s = seed & 0x7FFFFFFF;
@@ -61,8 +111,24 @@ double RandomDouble() {
 }
 
 void PeekRandomDoubles(int n, double* values, int32_t* states) {
+  n = n < 0 ? 0 : n > kMostAhead ? kMostAhead : n;
   const auto s = static_cast<uint32_t>(rng().s);
-  for (int k = 0; k < n && k < kMostAhead; ++k) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (g_random.simd && avx2) {
+    const int whole = n & ~3;  // the groups of four written in place; the rest through a copy
+    for (int k = 0; k < whole; k += 4) PeekFourAvx2(s, k, values + k, states + k);
+    if (whole < n) {
+      double v[4];
+      int32_t st[4];
+      PeekFourAvx2(s, whole, v, st);
+      std::memcpy(values + whole, v, sizeof(double) * static_cast<std::size_t>(n - whole));
+      std::memcpy(states + whole, st, sizeof(int32_t) * static_cast<std::size_t>(n - whole));
+    }
+    return;
+  }
+#endif
+  for (int k = 0; k < n; ++k) {
     const auto first = static_cast<int32_t>(MulMod(kPowers[2 * k + 1], s));
     states[k] = static_cast<int32_t>(MulMod(kPowers[2 * k + 2], s));
     values[k] = DoubleOf(first, states[k]);

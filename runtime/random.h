@@ -28,6 +28,12 @@ inline double RangeOf(double r, double a, double b) { return b > a ? a + r * (b 
 // state times a power of the multiplier), so the n are worked out side by side.
 constexpr int kMostAhead = 16;
 void PeekRandomDoubles(int n, double* values, int32_t* states);
+// The module's switches; tests turn the vector code off to check the portable code.
+struct RandomModule {
+  bool simd = true;  // false: PeekRandomDoubles without vector code (AVX2 where the CPU has it)
+};
+RandomModule& randommodule();
+
 // An integer between the bounds, both included, given in either order.
 int32_t RandomInt(int32_t a, int32_t b);
 
