@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -65,10 +66,13 @@ double ThreadCpuMs() {
 }
 
 // Each iteration generates the galaxies of seeds 1..1000; the counters give the median and the
-// worst single galaxy in CPU milliseconds.
+// worst single galaxy in CPU milliseconds: median_ms and worst_ms as the last pass measured each
+// galaxy, best_median_ms and best_worst_ms over each galaxy's fastest pass. A galaxy's work is the
+// same every pass, so its fastest pass leaves out what a shared host adds now and then (another
+// guest's load, an interrupt), which otherwise lands on whichever galaxy it meets.
 void BM_GenerateThousandSeeds(benchmark::State& state) {
   InstallHeadless();
-  std::vector<double> ms(1000);
+  std::vector<double> ms(1000), best(1000, std::numeric_limits<double>::infinity());
   for (auto _ : state) {
     for (int32_t seed = 1; seed <= 1000; ++seed) {
       const double t0 = ThreadCpuMs();
@@ -77,11 +81,15 @@ void BM_GenerateThousandSeeds(benchmark::State& state) {
       m.generate(36, 1200.0, 240.0, 2048);
       benchmark::DoNotOptimize(m.worlds.Count());
       ms[seed - 1] = ThreadCpuMs() - t0;
+      best[seed - 1] = std::min(best[seed - 1], ms[seed - 1]);
     }
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(best.begin(), best.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["worst_ms"] = ms.back();
+  state.counters["best_median_ms"] = best[best.size() / 2];
+  state.counters["best_worst_ms"] = best.back();
 }
 BENCHMARK(BM_GenerateThousandSeeds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
