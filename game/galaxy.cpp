@@ -384,9 +384,10 @@ int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxa
 
 int32_t map::genpositions(int32_t count, double radius, double mindist) {
   clearconnections();
-  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: a world is reset
-  // by assigning it a new one (which draws its cost), so the list and its worlds are exactly those
-  // a cleared list and new worlds would give, without freeing and allocating them for every set.
+  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: such a world is
+  // given back what a new one holds, its cost drawn as the constructor draws it (NewWorld), so the
+  // list and its worlds are exactly those a cleared list and new worlds would give, without freeing
+  // and allocating them for every set. A field added to world must be reset there too.
   ObjectList<Ref<world>>::Link* cell = worlds.FirstLink();
   std::unique_ptr<Buffers> own = buffers_ ? nullptr : std::make_unique<Buffers>();
   Buffers& b = own ? *own : *buffers_;
