@@ -25,6 +25,9 @@ namespace {
 constexpr int kMaxSide = 32768;                    // the pixmap's limit per side
 constexpr std::size_t kFirstStep = std::size_t(1) << 20;  // the decoded rows' first allocation
 
+// A zlib compression level from any int: 0 to 9.
+int ZlibLevel(int level) { return std::clamp(level, 0, 9); }
+
 // What the callbacks need: the stream and the first stream failure.
 struct Io {
   Stream* stream = nullptr;
@@ -324,19 +327,22 @@ struct Indexed {
   std::vector<std::vector<png_byte>> rows;
 };
 
-// The palette index of every pixel, row by row; none past 256 colours.
+// The palette (colours in order of first appearance) and, when indices is given, the palette
+// index of every pixel, row by row; false past 256 colours.
 bool IndexPixels(const Pixmap& p, Indexed* ix, std::vector<uint8_t>* indices) {
+  if (p.Format() != PixelFormat::RGB888 && p.Format() != PixelFormat::RGBA8888) return false;
+  if (p.Width() <= 0 || p.Height() <= 0) return false;
   const int bpp = BytesPerPixel(p.Format());
   std::unordered_map<uint32_t, uint8_t> seen;
   uint32_t last = 0;
   uint8_t lastindex = 0;
-  indices->reserve(std::size_t(p.Width()) * std::size_t(p.Height()));
+  if (indices) indices->reserve(std::size_t(p.Width()) * std::size_t(p.Height()));
   for (int y = 0; y < p.Height(); ++y) {
     const uint8_t* px = p.Row(y);
     for (int x = 0; x < p.Width(); ++x, px += bpp) {
       const uint32_t c = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16 |
                          uint32_t(bpp == 4 ? px[3] : 255) << 24;
-      if (indices->empty() || c != last) {
+      if (seen.empty() || c != last) {
         auto [at, added] = seen.try_emplace(c, uint8_t(seen.size()));
         if (added && seen.size() > 256) return false;
         if (added) {
@@ -346,16 +352,14 @@ bool IndexPixels(const Pixmap& p, Indexed* ix, std::vector<uint8_t>* indices) {
         last = c;
         lastindex = at->second;
       }
-      indices->push_back(lastindex);
+      if (indices) indices->push_back(lastindex);
     }
   }
   return true;
 }
 
+// The image as an indexed one, rows packed; none when it cannot be one.
 std::optional<Indexed> IndexColours(const Pixmap& p) {
-  const PixelFormat f = p.Format();
-  if ((f != PixelFormat::RGB888 && f != PixelFormat::RGBA8888) || p.Width() <= 0 || p.Height() <= 0)
-    return std::nullopt;
   Indexed ix;
   std::vector<uint8_t> indices;
   if (!IndexPixels(p, &ix, &indices)) return std::nullopt;
@@ -364,10 +368,10 @@ std::optional<Indexed> IndexColours(const Pixmap& p) {
   ix.depth = n <= 2 ? 1 : n <= 4 ? 2 : n <= 16 ? 4 : 8;
   const std::size_t w = std::size_t(p.Width()), perbyte = std::size_t(8 / ix.depth);
   ix.rows.assign(std::size_t(p.Height()), std::vector<png_byte>((w + perbyte - 1) / perbyte));
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    const std::size_t x = i % w, shift = 8 - std::size_t(ix.depth) * (x % perbyte + 1);
-    ix.rows[i / w][x / perbyte] |= png_byte(indices[i] << shift);
-  }
+  const uint8_t* index = indices.data();
+  for (auto& row : ix.rows)
+    for (std::size_t x = 0; x < w; ++x)
+      row[x / perbyte] |= png_byte(*index++ << (8 - std::size_t(ix.depth) * (x % perbyte + 1)));
   return ix;
 }
 
@@ -402,7 +406,7 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
 }
 
 bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered) {
-  level = level < 0 ? 0 : level > 9 ? 9 : level;
+  level = ZlibLevel(level);
   Ref<Pixmap> converted;
   const Pixmap* src = &p;
   int type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -436,7 +440,10 @@ bool WritePngStream(Stream& s, const Pixmap& p, int level, bool filtered) {
   return Write(s, l, rows.data());
 }
 
-bool CanWritePngIndexed(const Pixmap& p) { return IndexColours(p).has_value(); }
+bool CanWritePngIndexed(const Pixmap& p) {
+  Indexed palette;
+  return IndexPixels(p, &palette, nullptr);
+}
 
 bool WritePngStreamIndexed(Stream& s, const Pixmap& p, int level) {
   std::optional<Indexed> ix = IndexColours(p);
@@ -448,7 +455,7 @@ bool WritePngStreamIndexed(Stream& s, const Pixmap& p, int level) {
   l.height = png_uint_32(p.Height());
   l.depth = ix->depth;
   l.type = PNG_COLOR_TYPE_PALETTE;
-  l.level = level < 0 ? 0 : level > 9 ? 9 : level;
+  l.level = ZlibLevel(level);
   l.filtered = false;
   l.palette = ix->palette.data();
   l.colours = int(ix->palette.size());
