@@ -18,22 +18,13 @@ namespace {
 
 using Cell = ObjectList<Ref<world>>::Link;
 
-// A new world's price: one random draw.
-int32_t DrawBasecost() { return RandomInt(3, 16) * 10; }
-
 // A new world (drawing its cost) at the list's cell, which then moves on; appended at the end of
 // the list when there is no cell left.
 world& NewWorld(ObjectList<Ref<world>>& worlds, Cell*& cell) {
   if (!cell) return *worlds.AddLast(std::make_shared<world>())->Value();
   Ref<world>& slot = cell->Value();
   if (slot && slot.use_count() == 1) {
-    // What a new world holds, its cost drawn as the constructor draws it.
-    world& w = *slot;
-    w.x = w.y = 0;
-    w.color = world::COLR;
-    w.owner.reset();
-    w.connected = {};
-    w.basecost = DrawBasecost();
+    *slot = world();  // what a new world holds, its cost drawn
   } else {
     slot = std::make_shared<world>();
   }
@@ -350,7 +341,7 @@ struct map::Buffers {
 };
 
 // ---- world -------------------------------------------------------------------------------------
-world::world() : basecost(DrawBasecost()) {}
+world::world() : basecost(RandomInt(3, 16) * 10) {}
 
 int world::compare(const world& other) const {
   double a = x * x + y * y, b = other.x * other.x + other.y * other.y;
@@ -384,10 +375,9 @@ int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxa
 
 int32_t map::genpositions(int32_t count, double radius, double mindist) {
   clearconnections();
-  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: such a world is
-  // given back what a new one holds, its cost drawn as the constructor draws it (NewWorld), so the
-  // list and its worlds are exactly those a cleared list and new worlds would give, without freeing
-  // and allocating them for every set. A field added to world must be reset there too.
+  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: a world is reset
+  // by assigning it a new one (which draws its cost), so the list and its worlds are exactly those
+  // a cleared list and new worlds would give, without freeing and allocating them for every set.
   ObjectList<Ref<world>>::Link* cell = worlds.FirstLink();
   std::unique_ptr<Buffers> own = buffers_ ? nullptr : std::make_unique<Buffers>();
   Buffers& b = own ? *own : *buffers_;
