@@ -10,6 +10,7 @@
 
 #include "colour/blend_internal.h"
 #include "colour/colour.h"
+#include "runtime/cpu.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -121,7 +122,7 @@ using RowKernel = void (*)(const uint8_t* src, uint8_t* dst, std::size_t count, 
 
 RowKernel PickRowKernel() {
 #if defined(ORBIVANE_HAVE_AVX2_KERNEL)
-  if (__builtin_cpu_supports("avx2")) return NormalRowAvx2;
+  if (CpuHasAvx2()) return NormalRowAvx2;
 #endif
 #if defined(__SSE2__)
   return NormalRowSse2;

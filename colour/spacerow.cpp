@@ -17,6 +17,7 @@
 #endif
 
 #include "colour/colour_internal.h"
+#include "runtime/cpu.h"
 
 namespace orbivane::detail {
 
@@ -202,7 +203,7 @@ inline void CompandColumn(const double* c, int32_t* out, std::size_t n) {
 
 SpaceKernel Avx2SpaceKernel() {
 #if defined(ORBIVANE_HAVE_AVX2_SPACES)
-  if (__builtin_cpu_supports("avx2")) {
+  if (CpuHasAvx2()) {
     Companding();
     return avx2::Kernel;
   }

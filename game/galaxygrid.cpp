@@ -18,6 +18,7 @@
 #endif
 
 #include "game/galaxy.h"
+#include "runtime/cpu.h"
 
 namespace orbivane {
 
@@ -94,11 +95,6 @@ void DistancesPortable(double x, double y, const double* xs, const double* ys, s
 }
 
 #if defined(__x86_64__)
-bool HaveAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 // Per 64-bit lane, b where mask is all ones, else a (mask lanes all ones or all zeros). The blend
 // of doubles, which reads only each lane's top bit: the byte blend makes compilers test every byte
 // of the mask first.
@@ -198,7 +194,7 @@ __attribute__((target("avx2"))) void DistancesAvx2(double x, double y, const dou
 void Distances(double x, double y, const double* xs, const double* ys, std::size_t count, uint64_t nan,
                uint64_t* out) {
 #if defined(__x86_64__)
-  if (galaxygridmodule().simd && HaveAvx2()) return DistancesAvx2(x, y, xs, ys, count, nan, out);
+  if (galaxygridmodule().simd && CpuHasAvx2()) return DistancesAvx2(x, y, xs, ys, count, nan, out);
 #endif
   DistancesPortable(x, y, xs, ys, count, nan, out);
 }
@@ -206,7 +202,7 @@ void Distances(double x, double y, const double* xs, const double* ys, std::size
 // n > 0; a multiple of four for the vector code.
 NearestTwo Nearest(const uint64_t* values, std::size_t n) {
 #if defined(__x86_64__)
-  if (galaxygridmodule().simd && HaveAvx2()) return NearestAvx2(values, n);
+  if (galaxygridmodule().simd && CpuHasAvx2()) return NearestAvx2(values, n);
 #endif
   return {NearestPortable(values, n), kNoNext};
 }
@@ -277,7 +273,7 @@ int PlacementGrid::FirstClear(const double* xs, const double* ys, int n) const {
   n = std::clamp(n, 0, 4);
   if (xs_.size() <= kScanMost) {
 #if defined(__x86_64__)
-    if (galaxygridmodule().simd && HaveAvx2())
+    if (galaxygridmodule().simd && CpuHasAvx2())
       return FirstClearAvx2(xs, ys, n, xs_.data(), ys_.data(), xs_.size(), minsq_);
 #endif
     return FirstClearPortable(xs, ys, n, xs_.data(), ys_.data(), xs_.size(), minsq_);

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 #endif
 
+#include "runtime/cpu.h"
+
 namespace orbivane {
 
 namespace {
@@ -114,8 +116,7 @@ void PeekRandomDoubles(int n, double* values, int32_t* states) {
   n = n < 0 ? 0 : n > kMostAhead ? kMostAhead : n;
   const auto s = static_cast<uint32_t>(rng().s);
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (g_random.simd && avx2) {
+  if (g_random.simd && CpuHasAvx2()) {
     const int whole = n & ~3;  // the groups of four written in place; the rest through a copy
     for (int k = 0; k < whole; k += 4) PeekFourAvx2(s, k, values + k, states + k);
     if (whole < n) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/cpu.h"
+
 // NOTE: the vectors of four doubles below never cross a call (everything taking one is inlined),
 // so the ABI note GCC gives for 32-byte vectors without AVX does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -155,8 +157,7 @@ TrigModule& trigmodule() { return g_trig; }
 void SinCosFour(const double* degrees, double* sines, double* cosines) {
   bool done = false;
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (g_trig.simd && avx2) {
+  if (g_trig.simd && CpuHasAvx2()) {
     done = SinCosFourAvx2(degrees, sines, cosines);
   } else
 #endif
