@@ -3,8 +3,8 @@
 //   orbivane-font info FONTFILE
 //   orbivane-font export FONTFILE OUT
 //   orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]
-//   orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N] [--base N]
-//                       [--top N] [--name TEXT] [--author TEXT] [--sheet truecolour|indexed]
+//   orbivane-font build SOURCE OUT [--size PX] [--mono] [--cell WxH] [--hspacing N] [--vspacing N]
+//                       [--base N] [--top N] [--name TEXT] [--author TEXT] [--sheet truecolour|indexed]
 //   orbivane-font --help | --version
 //
 // Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
@@ -21,7 +21,7 @@
 #include "colour/blend.h"
 #include "font/font.h"
 #include "orbivane/version.h"
-#include "tools/bdf.h"
+#include "tools/face.h"
 
 namespace orbivane {
 namespace {
@@ -38,22 +38,26 @@ const char* kUsage =
     "usage: orbivane-font info FONTFILE\n"
     "       orbivane-font export FONTFILE OUT\n"
     "       orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]\n"
-    "       orbivane-font build SOURCE.bdf OUT [--cell WxH] [--hspacing N] [--vspacing N]\n"
-    "                           [--base N] [--top N] [--name TEXT] [--author TEXT]\n"
+    "       orbivane-font build SOURCE OUT [--size PX] [--mono] [--cell WxH] [--hspacing N]\n"
+    "                           [--vspacing N] [--base N] [--top N] [--name TEXT] [--author TEXT]\n"
     "                           [--sheet truecolour|indexed]\n"
     "       orbivane-font --help | --version\n";
 
-// The words before the first option, and the options as name -> value.
+// The words that are not options, and the options as name -> value ("" for a flag).
 struct Args {
   std::vector<std::string> words;
   std::map<std::string, std::string> options;
 };
 
-Args Split(int argc, char** argv, const std::vector<std::string>& known) {
+Args Split(int argc, char** argv, const std::vector<std::string>& known, const std::vector<std::string>& flags = {}) {
   Args a;
   for (int i = 2; i < argc; ++i) {
     std::string s = argv[i];
     if (s.size() > 2 && s.rfind("--", 0) == 0) {
+      if (std::find(flags.begin(), flags.end(), s) != flags.end()) {
+        a.options[s] = "";
+        continue;
+      }
       if (std::find(known.begin(), known.end(), s) == known.end()) Usage("unknown option " + s);
       if (i + 1 >= argc) Usage("option " + s + " needs a value");
       a.options[s] = argv[++i];
@@ -142,16 +146,24 @@ void Render(const Args& a) {
   if (!SavePixmapPNG(out, FromUtf8(a.words[2]), 9)) Fail("cannot write " + a.words[2]);
 }
 
-void Build(const Args& a) {
-  if (a.words.size() != 2) Usage("build takes a BDF source and an output font file");
-  std::ifstream in(a.words[0], std::ios::binary);
-  if (!in) Fail("cannot open " + a.words[0]);
-  std::stringstream text;
-  text << in.rdbuf();
-  BdfOptions o;
-  Font::Sheet sheet = Font::Sheet::Truecolour;
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot open " + path);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) Fail("cannot read " + path);
+  return bytes.str();
+}
+
+FaceOptions BuildOptions(const Args& a, Font::Sheet& sheet) {
+  FaceOptions o;
   for (const auto& [key, value] : a.options) {
-    if (key == "--cell") {
+    if (key == "--size") {
+      o.size = ToInt(key, value);
+      if (*o.size < 1 || *o.size > kMaxFaceSize) Usage("--size wants 1 to " + std::to_string(kMaxFaceSize) + " pixels");
+    } else if (key == "--mono") {
+      o.mono = true;
+    } else if (key == "--cell") {
       std::size_t x = value.find('x');
       if (x == std::string::npos) Usage("--cell wants WxH, e.g. 12x18");
       o.cellw = ToInt(key, value.substr(0, x));
@@ -173,16 +185,27 @@ void Build(const Args& a) {
       sheet = value == "indexed" ? Font::Sheet::Indexed : Font::Sheet::Truecolour;
     }
   }
+  return o;
+}
+
+void Build(const Args& a) {
+  if (a.words.size() != 2) Usage("build takes a source font and an output font file");
+  Font::Sheet sheet = Font::Sheet::Truecolour;
+  const FaceOptions o = BuildOptions(a, sheet);
+  const std::string& source = a.words[0];
+  const std::string bytes = ReadWholeFile(source);
   Ref<Font> f;
   try {
-    f = FontFromBdf(text.str(), o);
-  } catch (const BdfError& e) {
-    Fail(a.words[0] + ": " + e.what());
+    f = FontFromFace(bytes, o);
+  } catch (const FaceSizeError& e) {
+    Usage(source + " " + e.what());
+  } catch (const FaceError& e) {
+    Fail(source + " " + e.what());
   }
   // Written in memory first: a font the file format cannot hold leaves no file behind.
   MemoryStream file;
   if (f->Write(file, sheet) != 0)
-    Fail("cannot store " + a.words[0] + " in a font file (a name or author above U+00FE, or a "
+    Fail("cannot store " + source + " in a font file (a name or author above U+00FE, or a "
          "glyph sheet over 1 GiB)");
   Ref<Stream> out = WriteStream(FromUtf8(a.words[1]));
   if (!out) Fail("cannot create " + a.words[1]);
@@ -204,7 +227,8 @@ int Run(int argc, char** argv) {
   else if (cmd == "render") Render(Split(argc, argv, {"--mode", "--color", "--width"}));
   else if (cmd == "build")
     Build(Split(argc, argv,
-                {"--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author", "--sheet"}));
+                {"--size", "--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author", "--sheet"},
+                {"--mono"}));
   else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
   else if (cmd == "--version") std::cout << "orbivane-font " ORBIVANE_VERSION "\n";
   else Usage("unknown command " + cmd);

@@ -1,8 +1,10 @@
 // The orbivane-font tool end to end: each command, and the errors a user meets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -31,6 +33,7 @@ class FontTool : public ::testing::Test {
 
   std::string font_ = std::string(ORBIVANE_ASSETS_DIR) + "/vemofont.ift";
   std::string bdf_ = std::string(ORBIVANE_ASSETS_DIR) + "/9x18-ISO8859-1.bdf";
+  std::string ttf_ = std::string(ORBIVANE_FACES_DIR) + "/probe.ttf";
   fs::path dir_;
 };
 
@@ -71,17 +74,29 @@ TEST_F(FontTool, Errors) {
       {"unknown option", {"info", font_, "--fast", "1"}, 2, "unknown option"},
       {"unwritable output", {"render", font_, "x", Out("no/dir/a.png").string()}, 1, "cannot write"},
       {"export to a missing folder", {"export", font_, Out("no/dir/f").string()}, 1, "cannot write"},
-      {"build from a non-BDF", {"build", font_, Out("b.ift").string()}, 1, "not a BDF font"},
+      {"build from a file that is no font", {"build", font_, Out("b.ift").string()}, 1, "is not a font file"},
       // Regression: a name the file cannot hold gave a file that reads back wrong, and success.
       {"build with a name a font file cannot hold", {"build", bdf_, Out("n.ift").string(), "--name", "\xc5\x81"},
        1, "cannot store"},
       {"unknown sheet encoding", {"build", bdf_, Out("s.ift").string(), "--sheet", "palette"}, 2, "--sheet"},
+      {"a scalable face without a size", {"build", ttf_, Out("t.ift").string()}, 2, "give the size in pixels with --size"},
+      {"a size that is no number", {"build", ttf_, Out("t.ift").string(), "--size", "big"}, 2, "--size wants a whole"},
+      {"a size out of range", {"build", ttf_, Out("t.ift").string(), "--size", "0"}, 2, "--size wants 1 to 256"},
+      {"a bitmap face at another size", {"build", bdf_, Out("t.ift").string(), "--size", "16"}, 2,
+       "is a bitmap font of 18 pixels, not 16"},
+      {"a face cut short", {"build", Out("cut.ttf").string(), Out("t.ift").string(), "--size", "10"}, 1, "cut.ttf "},
+      {"a missing face", {"build", Out("none.ttf").string(), Out("t.ift").string(), "--size", "10"}, 1, "cannot open"},
   };
+  std::ofstream(Out("cut.ttf"), std::ios::binary) << Slurp(ttf_).substr(0, 200);
   for (const Row& r : rows) {
     Result got = Run(r.args);
     EXPECT_EQ(got.status, r.status) << r.note << ": " << got.err;
     EXPECT_NE(got.err.find(r.message), std::string::npos) << r.note << ": " << got.err;
+    if (r.status == 1) {
+      EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << r.note << ": " << got.err;
+    }
   }
+  EXPECT_FALSE(fs::exists(Out("t.ift"))) << "a refused face leaves no file";
   EXPECT_FALSE(fs::exists(Out("n.ift"))) << "a refused font leaves no file";
 }
 
@@ -123,6 +138,37 @@ TEST_F(FontTool, RenderWrapsAndColours) {
 Ref<Font> ReadFontFile(const fs::path& path) {
   Ref<Stream> s = ReadStream(FromUtf8(path.string()));
   return s ? Font::Read(*s) : nullptr;
+}
+
+// A TrueType face at a size, anti-aliased or 1-bit (a flag may stand anywhere), and a gzip-compressed
+// PCF face at its own size; each reads back as the font the face gives.
+TEST_F(FontTool, BuildsFromTrueTypeAndBitmapFaces) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"build", ttf_, Out("smooth.ift").string(), "--size", "10"},
+           {"build", "--mono", ttf_, Out("sharp.ift").string(), "--size", "10", "--sheet", "indexed"},
+           {"build", std::string(ORBIVANE_FACES_DIR) + "/probe.pcf.gz", Out("pcf.ift").string()}}) {
+    Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << args[2] << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  Ref<Font> smooth = ReadFontFile(Out("smooth.ift")), sharp = ReadFontFile(Out("sharp.ift")),
+            pcf = ReadFontFile(Out("pcf.ift"));
+  ASSERT_TRUE(smooth && sharp && pcf);
+  EXPECT_EQ(std::tie(smooth->name, smooth->maxw, smooth->charh, smooth->base, smooth->top),
+            std::make_tuple(String(u"Orbivane Probe 10"), 7, 13, 10, 2));
+  EXPECT_EQ(smooth->charw, sharp->charw);
+  EXPECT_EQ(std::tie(pcf->name, pcf->author, pcf->maxw, pcf->charh), std::make_tuple(String(u"Probe Bitmap 8"),
+            String(u"Orbivane"), 6, 8));
+  // Coverage as alpha: the slopes of 'A' are partly opaque in one and not in the other.
+  auto partial = [](const Font& f) {
+    Ref<Pixmap> a = ImagePixmap(f.image, 'A');
+    int n = 0;
+    for (int y = 0; y < a->Height(); ++y)
+      for (int x = 0; x < a->Width(); ++x) n += (a->ReadPixel(x, y) >> 24) % 255 != 0;
+    return n;
+  };
+  EXPECT_GT(partial(*smooth), 0);
+  EXPECT_EQ(partial(*sharp), 0);
 }
 
 // The embedded font is the documented build with an indexed sheet; with the default truecolour

@@ -1,0 +1,336 @@
+// FontFromFace: FreeType opens the face and renders the glyphs of codes 0-255; here they are
+// measured, given one cell size and baseline, and painted into the glyph sheet.
+#include "tools/face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_BITMAP_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orbivane {
+namespace {
+
+// ---- FreeType's objects and errors -------------------------------------------------------------
+
+struct LibraryCloser {
+  void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+};
+struct FaceCloser {
+  void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryCloser>;
+using Face = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+// FreeType's own texts for its error codes, listed the way fterrors.h offers them.
+struct ErrorText {
+  int code;
+  const char* text;
+};
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+const ErrorText kErrorTexts[] =
+#include FT_ERRORS_H
+
+std::string Why(FT_Error e) {
+  for (const ErrorText& t : kErrorTexts)
+    if (t.text && t.code == FT_ERROR_BASE(e)) return t.text;
+  return "FreeType error " + std::to_string(e);
+}
+
+Library OpenLibrary() {
+  FT_Library l = nullptr;
+  if (FT_Error e = FT_Init_FreeType(&l)) throw FaceError("cannot be read: FreeType does not start (" + Why(e) + ")");
+  return Library(l);
+}
+
+// NOTE: FreeType reads from `file` for as long as the face lives; the caller keeps it.
+Face OpenFace(FT_Library library, const std::string& file) {
+  FT_Face f = nullptr;
+  FT_Error e = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()), FT_Long(file.size()), 0, &f);
+  if (FT_ERROR_BASE(e) == FT_Err_Unknown_File_Format) throw FaceError("is not a font file");
+  if (e) throw FaceError("is not a font file FreeType can read (" + Why(e) + ")");
+  return Face(f);
+}
+
+// ---- the size ----------------------------------------------------------------------------------
+
+// What the face gives at the chosen size, in whole pixels (descender counted downwards).
+struct Strike {
+  int64_t ascender = 0, descender = 0, height = 0;
+  int pixels = 0;
+};
+
+int StrikePixels(const FT_Bitmap_Size& s) { return s.y_ppem > 0 ? int((s.y_ppem + 32) >> 6) : s.height; }
+
+void ChooseStrike(FT_Face face, const std::optional<int>& size) {
+  if (face->num_fixed_sizes <= 0) throw FaceError("has neither outlines nor bitmaps");
+  std::string sizes;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    int px = StrikePixels(face->available_sizes[i]);
+    if (!size || px == *size) {
+      if (FT_Error e = FT_Select_Size(face, i)) throw FaceError("has a bitmap size FreeType cannot use (" + Why(e) + ")");
+      return;
+    }
+    sizes += (i ? ", " : "") + std::to_string(px);
+  }
+  throw FaceSizeError("is a bitmap font of " + sizes + " pixels, not " + std::to_string(*size));
+}
+
+Strike ChooseSize(FT_Face face, const std::optional<int>& size) {
+  if (FT_IS_SCALABLE(face)) {
+    if (!size) throw FaceSizeError("is a scalable font: give the size in pixels with --size");
+    if (*size < 1 || *size > kMaxFaceSize)
+      throw FaceSizeError("cannot be drawn at " + std::to_string(*size) + " pixels (1 to " +
+                          std::to_string(kMaxFaceSize) + ")");
+    if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, FT_UInt(*size)))
+      throw FaceError("cannot be scaled to " + std::to_string(*size) + " pixels (" + Why(e) + ")");
+  } else {
+    ChooseStrike(face, size);
+  }
+  const FT_Size_Metrics& m = face->size->metrics;
+  Strike s;
+  s.ascender = (int64_t(m.ascender) + 63) >> 6;
+  s.descender = (63 - int64_t(m.descender)) >> 6;
+  s.height = (int64_t(m.height) + 32) >> 6;
+  s.pixels = FT_IS_SCALABLE(face) ? *size : int(m.y_ppem);
+  return s;
+}
+
+// ---- glyphs ------------------------------------------------------------------------------------
+
+// One rendered glyph: its advance, and its ink as coverage 0..255 in a box whose top-left is
+// `left` pixels right of the origin and `top` pixels above the baseline.
+struct Glyph {
+  bool present = false;
+  int64_t advance = 0;
+  int64_t left = 0, top = 0;
+  int width = 0, rows = 0;
+  std::vector<uint8_t> alpha;
+};
+
+constexpr int kMaxGlyphSide = 4 * kMaxCell;
+
+bool IsControl(int c) { return c < 32 || (c >= 127 && c < 160); }
+
+// Makes the face answer codes 0-255: Unicode where it can (Latin-1 is its first 256 codes), else
+// a symbol map (codes at U+F000 up), else its first map as it is. Returns what to add to a code.
+FT_ULong SelectCharmap(FT_Face face) {
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) return 0;
+  if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) return 0xF000;
+  if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) return 0;
+  throw FaceError("has no character map");
+}
+
+// The rendered bitmap as coverage 0..255, whatever its depth (1, 2, 4 or 8 bits).
+void TakeCoverage(FT_Library library, const FT_Bitmap& bitmap, bool mono, Glyph& g) {
+  if (bitmap.width == 0 || bitmap.rows == 0) return;
+  if (bitmap.width > unsigned(kMaxGlyphSide) || bitmap.rows > unsigned(kMaxGlyphSide))
+    throw FaceError("has a glyph larger than " + std::to_string(kMaxGlyphSide) + " pixels");
+  FT_Bitmap grey;
+  FT_Bitmap_Init(&grey);
+  FT_Error e = FT_Bitmap_Convert(library, &bitmap, &grey, 1);
+  if (e) {
+    FT_Bitmap_Done(library, &grey);
+    throw FaceError("has a glyph bitmap FreeType cannot convert (" + Why(e) + ")");
+  }
+  g.width = int(grey.width), g.rows = int(grey.rows);
+  g.alpha.resize(std::size_t(g.width) * std::size_t(g.rows));
+  const int full = std::max(1, int(grey.num_grays) - 1);
+  const int64_t pitch = grey.pitch;
+  const uint8_t* top = grey.buffer + (pitch < 0 ? -pitch * (g.rows - 1) : 0);
+  for (int r = 0; r < g.rows; ++r) {
+    const uint8_t* row = top + pitch * r;
+    for (int c = 0; c < g.width; ++c) {
+      int a = std::min(255, row[c] * 255 / full);
+      g.alpha[std::size_t(r) * std::size_t(g.width) + std::size_t(c)] = uint8_t(mono ? (a >= 128 ? 255 : 0) : a);
+    }
+  }
+  FT_Bitmap_Done(library, &grey);
+}
+
+Glyph LoadGlyph(FT_Library library, FT_Face face, FT_UInt index, int code, bool mono) {
+  const FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  if (FT_Error e = FT_Load_Glyph(face, index, flags))
+    throw FaceError("has a glyph FreeType cannot load (code " + std::to_string(code) + ": " + Why(e) + ")");
+  const FT_GlyphSlot slot = face->glyph;
+  Glyph g;
+  g.present = true;
+  g.advance = std::clamp<int64_t>((int64_t(slot->advance.x) + 32) >> 6, -kMaxGlyphSide, kMaxGlyphSide);
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  TakeCoverage(library, slot->bitmap, mono, g);
+  return g;
+}
+
+std::array<Glyph, 256> LoadGlyphs(FT_Library library, FT_Face face, bool mono) {
+  const FT_ULong offset = SelectCharmap(face);
+  std::array<Glyph, 256> glyphs;
+  bool any = false;
+  for (int c = 0; c < 256; ++c) {
+    if (IsControl(c)) continue;
+    FT_UInt index = FT_Get_Char_Index(face, offset + FT_ULong(c));
+    if (index == 0) continue;
+    glyphs[std::size_t(c)] = LoadGlyph(library, face, index, c, mono);
+    any = true;
+  }
+  if (!any) throw FaceError("has no glyph for codes 0 to 255");
+  return glyphs;
+}
+
+// ---- cells and the sheet -----------------------------------------------------------------------
+
+// Where glyphs go in their cells: the baseline's row, and how far right every glyph moves.
+struct Cells {
+  int width = 0, height = 0;
+  int64_t baseline = 0, shift = 0;
+};
+
+Cells Fit(const std::array<Glyph, 256>& glyphs, const Strike& s, const FaceOptions& o) {
+  int64_t up = std::max<int64_t>(0, s.ascender), down = std::max<int64_t>(0, s.descender);
+  int64_t leftmost = 0, widest = 0;
+  for (const Glyph& g : glyphs) {
+    if (!g.present) continue;
+    widest = std::max(widest, g.advance);
+    if (g.alpha.empty()) continue;
+    up = std::max(up, g.top), down = std::max(down, g.rows - g.top), leftmost = std::min(leftmost, g.left);
+  }
+  int64_t right = widest;
+  for (const Glyph& g : glyphs)
+    if (!g.alpha.empty()) right = std::max(right, g.left - leftmost + g.width);
+  const int64_t w = o.cellw > 0 ? o.cellw : right, h = o.cellh > 0 ? o.cellh : up + down;
+  if (w < 1 || h < 1 || w > kMaxCell || h > kMaxCell)
+    throw FaceError("would need cells of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (1 to " +
+                    std::to_string(kMaxCell) + " on each side)");
+  return Cells{int(w), int(h), up, -leftmost};
+}
+
+Ref<Pixmap> Paint(const std::array<Glyph, 256>& glyphs, const Cells& cells) {
+  Ref<Pixmap> sheet = CreatePixmap(cells.width * 16, cells.height * 16, PixelFormat::RGBA8888, 4);
+  for (int code = 0; code < 256; ++code) {
+    const Glyph& g = glyphs[std::size_t(code)];
+    const int ox = (code % 16) * cells.width, oy = (code / 16) * cells.height;
+    for (int r = 0; r < g.rows; ++r) {
+      const int64_t y = cells.baseline - g.top + r;
+      if (y < 0 || y >= cells.height) continue;
+      for (int c = 0; c < g.width; ++c) {
+        const int64_t x = cells.shift + g.left + c;
+        const uint32_t a = g.alpha[std::size_t(r) * std::size_t(g.width) + std::size_t(c)];
+        if (x >= 0 && x < cells.width && a) sheet->WritePixel(ox + int(x), oy + int(y), a << 24 | 0xFFFFFFu);
+      }
+    }
+  }
+  return sheet;
+}
+
+// ---- names -------------------------------------------------------------------------------------
+
+// What a font file can hold of a text: codes above 254 become '?', control codes spaces.
+String Storable(const String& text) {
+  String s;
+  for (char16_t c : text) s.push_back(c > 254 ? u'?' : IsControl(c) ? u' ' : c);
+  std::size_t a = s.find_first_not_of(u' '), b = s.find_last_not_of(u' ');
+  return a == String::npos ? String() : s.substr(a, b - a + 1);
+}
+
+String Latin1(const char* text) {
+  String s;
+  for (const char* p = text ? text : ""; *p; ++p) s.push_back(char16_t(uint8_t(*p)));
+  return s;
+}
+
+// Text of an sfnt name: Windows or Unicode entries are UTF-16 (US English preferred); old Mac
+// entries are 8-bit, of which ASCII is kept.
+String Decode(const FT_SfntName& n) {
+  String s;
+  if (n.platform_id == TT_PLATFORM_MACINTOSH) {
+    for (FT_UInt i = 0; i < n.string_len; ++i) s.push_back(n.string[i] < 128 ? char16_t(n.string[i]) : u'?');
+    return s;
+  }
+  for (FT_UInt i = 0; i + 1 < n.string_len; i += 2) {
+    char16_t c = char16_t(n.string[i] << 8 | n.string[i + 1]);
+    s.push_back(c >= 0xD800 && c < 0xE000 ? u'?' : c);
+  }
+  return s;
+}
+
+int NamePreference(const FT_SfntName& n) {
+  if (n.platform_id == TT_PLATFORM_MICROSOFT && (n.encoding_id == TT_MS_ID_UNICODE_CS || n.encoding_id == TT_MS_ID_UCS_4))
+    return n.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
+  if (n.platform_id == TT_PLATFORM_APPLE_UNICODE) return 2;
+  if (n.platform_id == TT_PLATFORM_MACINTOSH && n.encoding_id == TT_MAC_ID_ROMAN) return 1;
+  return 0;
+}
+
+String SfntName(FT_Face face, FT_UShort id) {
+  if (!FT_IS_SFNT(face)) return String();
+  String best;
+  int preference = 0;
+  for (FT_UInt i = 0, n = FT_Get_Sfnt_Name_Count(face); i < n; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) || name.name_id != id || NamePreference(name) <= preference) continue;
+    preference = NamePreference(name);
+    best = Decode(name);
+  }
+  return Storable(best);
+}
+
+String BdfText(FT_Face face, const char* property) {
+  BDF_PropertyRec p;
+  if (FT_Get_BDF_Property(face, property, &p) || p.type != BDF_PROPERTY_TYPE_ATOM) return String();
+  return Storable(Latin1(p.u.atom));
+}
+
+String DefaultName(FT_Face face, const Strike& s) {
+  String family = Storable(Latin1(face->family_name)), style = Storable(Latin1(face->style_name));
+  if (family.empty()) return u"unnamed";
+  if (!style.empty() && style != u"Regular") family += u" " + style;
+  return family + u" " + IntToString(s.pixels);
+}
+
+String DefaultAuthor(FT_Face face) {
+  for (String s : {SfntName(face, TT_NAME_ID_DESIGNER), BdfText(face, "FOUNDRY"),
+                   SfntName(face, TT_NAME_ID_COPYRIGHT), BdfText(face, "COPYRIGHT")})
+    if (!s.empty()) return s;
+  return u"unknown";
+}
+
+int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+Ref<Font> FontFromFace(const std::string& file, const FaceOptions& o) {
+  Library library = OpenLibrary();
+  Face face = OpenFace(library.get(), file);
+  const Strike strike = ChooseSize(face.get(), o.size);
+  const std::array<Glyph, 256> glyphs = LoadGlyphs(library.get(), face.get(), o.mono);
+  const Cells cells = Fit(glyphs, strike, o);
+
+  auto font = std::make_shared<Font>();
+  font->image = LoadAnimImage(Paint(glyphs, cells), cells.width, cells.height, 0, 256, 0);
+  const Glyph& space = glyphs[' '];
+  for (int c = 0; c < 256; ++c) {
+    const Glyph& g = glyphs[std::size_t(c)].present ? glyphs[std::size_t(c)] : space;
+    font->charw[std::size_t(c)] = Saturate(std::max<int64_t>(0, g.advance - o.hspacing));
+  }
+  font->charh = cells.height;
+  font->maxw = cells.width;
+  font->hspacing = o.hspacing;
+  font->vspacing = o.vspacing.value_or(Saturate(strike.height - cells.height));
+  font->base = o.base.value_or(Saturate(cells.baseline));
+  font->top = o.top.value_or(Saturate(cells.baseline - strike.ascender));
+  font->name = o.name.value_or(DefaultName(face.get(), strike));
+  font->author = o.author.value_or(DefaultAuthor(face.get()));
+  return font;
+}
+
+}  // namespace orbivane
