@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 
@@ -118,7 +119,9 @@ struct Glyph {
   std::vector<uint8_t> alpha;
 };
 
-constexpr int kMaxGlyphSide = 4 * kMaxCell;
+// The largest cell side; a glyph larger than that fits in no cell, and is refused before FreeType
+// renders it, so that a face cannot make it fill gigabytes.
+int MaxSide(const FaceOptions& o) { return std::clamp(o.maxcell, 1, kMaxCell); }
 
 bool IsControl(int c) { return c < 32 || (c >= 127 && c < 160); }
 
@@ -132,10 +135,10 @@ FT_ULong SelectCharmap(FT_Face face) {
 }
 
 // The rendered bitmap as coverage 0..255, whatever its depth (1, 2, 4 or 8 bits).
-void TakeCoverage(FT_Library library, const FT_Bitmap& bitmap, bool mono, Glyph& g) {
+void TakeCoverage(FT_Library library, const FT_Bitmap& bitmap, bool mono, int maxside, Glyph& g) {
   if (bitmap.width == 0 || bitmap.rows == 0) return;
-  if (bitmap.width > unsigned(kMaxGlyphSide) || bitmap.rows > unsigned(kMaxGlyphSide))
-    throw FaceError("has a glyph larger than " + std::to_string(kMaxGlyphSide) + " pixels");
+  if (bitmap.width > unsigned(maxside) || bitmap.rows > unsigned(maxside))
+    throw FaceError("has a glyph larger than " + std::to_string(maxside) + " pixels");
   FT_Bitmap grey;
   FT_Bitmap_Init(&grey);
   FT_Error e = FT_Bitmap_Convert(library, &bitmap, &grey, 1);
@@ -158,21 +161,37 @@ void TakeCoverage(FT_Library library, const FT_Bitmap& bitmap, bool mono, Glyph&
   FT_Bitmap_Done(library, &grey);
 }
 
-Glyph LoadGlyph(FT_Library library, FT_Face face, FT_UInt index, int code, bool mono) {
-  const FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-  if (FT_Error e = FT_Load_Glyph(face, index, flags))
-    throw FaceError("has a glyph FreeType cannot load (code " + std::to_string(code) + ": " + Why(e) + ")");
+[[noreturn]] void GlyphFails(int code, const std::string& why) {
+  throw FaceError("has a glyph FreeType cannot load (code " + std::to_string(code) + ": " + why + ")");
+}
+
+// Renders an outline into slot->bitmap, once its size is known to be within the limit.
+void Render(FT_GlyphSlot slot, int code, bool mono, int maxside) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  // The bitmap covers the box rounded out to whole pixels (26.6 fixed point).
+  auto pixels = [](int64_t lo, int64_t hi) { return (((hi + 63) & ~int64_t(63)) - (lo & ~int64_t(63))) >> 6; };
+  if (pixels(box.xMin, box.xMax) > maxside || pixels(box.yMin, box.yMax) > maxside)
+    throw FaceError("has a glyph larger than " + std::to_string(maxside) + " pixels (code " +
+                    std::to_string(code) + ")");
+  if (FT_Error e = FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) GlyphFails(code, Why(e));
+}
+
+Glyph LoadGlyph(FT_Library library, FT_Face face, FT_UInt index, int code, bool mono, int maxside) {
+  if (FT_Error e = FT_Load_Glyph(face, index, mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL)) GlyphFails(code, Why(e));
   const FT_GlyphSlot slot = face->glyph;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) Render(slot, code, mono, maxside);
+  else if (slot->format != FT_GLYPH_FORMAT_BITMAP) GlyphFails(code, "neither an outline nor a bitmap");
   Glyph g;
   g.present = true;
-  g.advance = std::clamp<int64_t>((int64_t(slot->advance.x) + 32) >> 6, -kMaxGlyphSide, kMaxGlyphSide);
+  g.advance = std::clamp<int64_t>((int64_t(slot->advance.x) + 32) >> 6, -kMaxCell, kMaxCell);
   g.left = slot->bitmap_left;
   g.top = slot->bitmap_top;
-  TakeCoverage(library, slot->bitmap, mono, g);
+  TakeCoverage(library, slot->bitmap, mono, maxside, g);
   return g;
 }
 
-std::array<Glyph, 256> LoadGlyphs(FT_Library library, FT_Face face, bool mono) {
+std::array<Glyph, 256> LoadGlyphs(FT_Library library, FT_Face face, const FaceOptions& o) {
   const FT_ULong offset = SelectCharmap(face);
   std::array<Glyph, 256> glyphs;
   bool any = false;
@@ -180,7 +199,7 @@ std::array<Glyph, 256> LoadGlyphs(FT_Library library, FT_Face face, bool mono) {
     if (IsControl(c)) continue;
     FT_UInt index = FT_Get_Char_Index(face, offset + FT_ULong(c));
     if (index == 0) continue;
-    glyphs[std::size_t(c)] = LoadGlyph(library, face, index, c, mono);
+    glyphs[std::size_t(c)] = LoadGlyph(library, face, index, c, o.mono, MaxSide(o));
     any = true;
   }
   if (!any) throw FaceError("has no glyph for codes 0 to 255");
@@ -208,9 +227,9 @@ Cells Fit(const std::array<Glyph, 256>& glyphs, const Strike& s, const FaceOptio
   for (const Glyph& g : glyphs)
     if (!g.alpha.empty()) right = std::max(right, g.left - leftmost + g.width);
   const int64_t w = o.cellw > 0 ? o.cellw : right, h = o.cellh > 0 ? o.cellh : up + down;
-  if (w < 1 || h < 1 || w > kMaxCell || h > kMaxCell)
+  if (w < 1 || h < 1 || w > MaxSide(o) || h > MaxSide(o))
     throw FaceError("would need cells of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (1 to " +
-                    std::to_string(kMaxCell) + " on each side)");
+                    std::to_string(MaxSide(o)) + " on each side)");
   return Cells{int(w), int(h), up, -leftmost};
 }
 
@@ -312,7 +331,7 @@ Ref<Font> FontFromFace(const std::string& file, const FaceOptions& o) {
   Library library = OpenLibrary();
   Face face = OpenFace(library.get(), file);
   const Strike strike = ChooseSize(face.get(), o.size);
-  const std::array<Glyph, 256> glyphs = LoadGlyphs(library.get(), face.get(), o.mono);
+  const std::array<Glyph, 256> glyphs = LoadGlyphs(library.get(), face.get(), o);
   const Cells cells = Fit(glyphs, strike, o);
 
   auto font = std::make_shared<Font>();

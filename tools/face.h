@@ -19,7 +19,8 @@
 // and style (but "Regular") and pixel size, author = the designer, else the foundry, else the
 // copyright string. Characters a font file cannot store (above U+00FE) become '?'.
 //
-// Limits: `size` 1 to kMaxFaceSize pixels; cells up to kMaxCell pixels on either side.
+// Limits: `size` 1 to kMaxFaceSize pixels; cells up to kMaxCell pixels on either side (a sheet of
+// up to 256 MiB), or `maxcell` where that is lower; a glyph larger than that is refused unrendered.
 // Error convention: a file FreeType cannot read, or whose glyphs it cannot load, or that gives no
 // usable glyph, throws FaceError with a message that reads after the file's name ("is not a font
 // file", "has no glyph for codes 0 to 255", ...). A size that does not fit the face (none for a
@@ -51,6 +52,7 @@ struct FaceOptions {
   std::optional<int> size;          // pixels: required for scalable faces; for bitmap faces a strike
   bool mono = false;                // 1-bit glyphs (opaque or clear) instead of coverage as alpha
   int cellw = 0, cellh = 0;         // 0: big enough for every glyph (see above)
+  int maxcell = kMaxCell;           // the largest cell side accepted (kMaxCell at most)
   int hspacing = 0;                 // charw = the glyph's advance less hspacing
   std::optional<int> vspacing;      // default: the face's line height less the cell height
   std::optional<int> base, top;     // stored only; defaults: the baseline's and ascender's rows

@@ -160,8 +160,9 @@ TEST(FontFromFace, OptionsOverrideTheFace) {
 
 TEST(FontFromFace, Errors) {
   const std::string ttf = FaceFile("probe.ttf"), bdf = FaceFile("probe.bdf");
-  FaceOptions wide = AtSize(10);
+  FaceOptions wide = AtSize(10), low = AtSize(10);
   wide.cellw = kMaxCell + 1;
+  low.maxcell = 8;
   struct Row {
     const char* note;
     std::string file;
@@ -176,6 +177,7 @@ TEST(FontFromFace, Errors) {
       {"size past the limit", ttf, AtSize(kMaxFaceSize + 1), true, "1 to 256"},
       {"a bitmap face at another size", bdf, AtSize(10), true, "is a bitmap font of 8 pixels, not 10"},
       {"cells past the limit", ttf, wide, false, "would need cells of 513 x 13 pixels"},
+      {"a glyph past a lower limit", ttf, low, false, "has a glyph larger than 8 pixels"},
   };
   for (const Row& r : rows) {
     try {
