@@ -4,6 +4,8 @@
   probe.ttf          a TrueType face, 1000 units per em, so that at 10 px one pixel is 100 units
   probe-bold.ttf     the same outlines under another style, with no designer and a copyright
                      string that a font file cannot hold as it is (a line break, a Greek letter)
+  latin.ttf          a face with a glyph for every printable Latin-1 code, each a ring of curves
+                     and a stem, for measuring a whole build (bench/font)
   probe.bdf          a BDF bitmap face, 8 pixels high
   probe.pcf          the same bitmap face as PCF
   probe.pcf.gz       that PCF compressed with gzip
@@ -29,6 +31,14 @@ ASCENDER, DESCENDER, LINE_GAP = 800, -300, 100
 def rect(x0, y0, x1, y1):
     """A closed contour, clockwise with y up (TrueType's outer direction)."""
     return [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+
+
+def ring(cx, cy, rx, ry, clockwise=True):
+    """A rounded contour: points on the curve at the four extremes, control points (False) at the
+    corners between them."""
+    pts = [(cx, cy + ry, True), (cx + rx, cy + ry, False), (cx + rx, cy, True), (cx + rx, cy - ry, False),
+           (cx, cy - ry, True), (cx - rx, cy - ry, False), (cx - rx, cy, True), (cx - rx, cy + ry, False)]
+    return pts if clockwise else [pts[0]] + pts[:0:-1]
 
 
 # (name, code or None, advance, contours)
@@ -60,6 +70,21 @@ BOLD_NAMES = {
 }
 
 
+def latin_glyphs():
+    glyphs = [(".notdef", None, 500, [rect(100, 0, 400, 700)]), ("space", 0x20, 300, [])]
+    for c in list(range(0x21, 0x7F)) + list(range(0xA0, 0x100)):
+        advance = 400 + c * 37 % 300
+        cx, rx, ry = advance // 2, advance * 7 // 20, 200 + c * 53 % 200
+        stem_bottom = -200 if c % 3 == 0 else 0
+        glyphs.append(("c%02x" % c, c, advance, [ring(cx, ry, rx, ry), ring(cx, ry, rx - 70, ry - 70, False),
+                                                  rect(cx + rx - 70, stem_bottom, cx + rx, 2 * ry + 150)]))
+    return glyphs
+
+
+LATIN_NAMES = {0: "Copyright: none, dedicated to the public domain by the Orbivane developers",
+               1: "Orbivane Latin", 2: "Regular", 4: "Orbivane Latin", 6: "OrbivaneLatin-Regular"}
+
+
 def bounds(points):
     xs = [p[0] for p in points] or [0]
     ys = [p[1] for p in points] or [0]
@@ -76,7 +101,7 @@ def glyf_entry(contours):
         end += len(c)
         data += struct.pack(">H", end)
     data += struct.pack(">H", 0)  # no instructions
-    data += bytes([1] * len(points))  # every point on the curve, coordinates as words
+    data += bytes([1 if len(p) < 3 or p[2] else 0 for p in points])  # on the curve or not; coordinates as words
     last = (0, 0)
     xs, ys = b"", b""
     for p in points:
@@ -87,8 +112,8 @@ def glyf_entry(contours):
     return data + b"\0" * (-len(data) % 4)
 
 
-def cmap_table():
-    mapped = sorted((code, gid) for gid, (_, code, _, _) in enumerate(GLYPHS) if code is not None)
+def cmap_table(glyphs):
+    mapped = sorted((code, gid) for gid, (_, code, _, _) in enumerate(glyphs) if code is not None)
     segments = [(code, code, (gid - code) % 65536) for code, gid in mapped] + [(0xFFFF, 0xFFFF, 1)]
     n = len(segments)
     search = 2 ** (n.bit_length() - 1)
@@ -109,9 +134,9 @@ def name_table(names):
     return struct.pack(">3H", 0, len(names), 6 + len(records)) + records + strings
 
 
-def os2_table(xmin, xmax):
-    codes = [c for _, c, _, _ in GLYPHS if c is not None]
-    avg = sum(g[2] for g in GLYPHS) // len(GLYPHS)
+def os2_table(glyphs):
+    codes = [c for _, c, _, _ in glyphs if c is not None]
+    avg = sum(g[2] for g in glyphs) // len(glyphs)
     return (struct.pack(">HhHHH", 4, avg, 400, 5, 0) + struct.pack(">10h", *([0] * 10)) +
             struct.pack(">h", 0) + bytes(10) + struct.pack(">4I", 1, 0, 0, 0) + b"ORBV" +
             struct.pack(">3H", 0x40, min(codes), min(max(codes), 0xFFFF)) +
@@ -142,30 +167,30 @@ def sfnt(tables):
     return bytes(font)
 
 
-def truetype(names):
+def truetype(names, glyphs=GLYPHS):
     glyf, loca = b"", []
-    for _, _, _, contours in GLYPHS:
+    for _, _, _, contours in glyphs:
         loca.append(len(glyf))
         glyf += glyf_entry(contours)
     loca.append(len(glyf))
-    all_points = [p for g in GLYPHS for c in g[3] for p in c]
+    all_points = [p for g in glyphs for c in g[3] for p in c]
     xmin, ymin, xmax, ymax = bounds(all_points)
-    lsbs = [bounds([p for c in g[3] for p in c])[0] if g[3] else 0 for g in GLYPHS]
-    npoints = max(sum(len(c) for c in g[3]) for g in GLYPHS)
-    ncontours = max(len(g[3]) for g in GLYPHS)
+    lsbs = [bounds([p for c in g[3] for p in c])[0] if g[3] else 0 for g in glyphs]
+    npoints = max(sum(len(c) for c in g[3]) for g in glyphs)
+    ncontours = max(len(g[3]) for g in glyphs)
     tables = {
         "head": struct.pack(">IIIIHHqq4hHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0x000B, UNITS, 0, 0,
                             xmin, ymin, xmax, ymax, 0, 6, 2, 0, 0),
         "hhea": struct.pack(">I3hH3h3h4hhH", 0x00010000, ASCENDER, DESCENDER, LINE_GAP,
-                            max(g[2] for g in GLYPHS), min(lsbs), 0, xmax, 1, 0, 0, 0, 0, 0, 0, 0, len(GLYPHS)),
-        "maxp": struct.pack(">I14H", 0x00010000, len(GLYPHS), npoints, ncontours, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
-        "hmtx": b"".join(struct.pack(">Hh", g[2], lsb) for g, lsb in zip(GLYPHS, lsbs)),
-        "cmap": cmap_table(),
+                            max(g[2] for g in glyphs), min(lsbs), 0, xmax, 1, 0, 0, 0, 0, 0, 0, 0, len(glyphs)),
+        "maxp": struct.pack(">I14H", 0x00010000, len(glyphs), npoints, ncontours, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        "hmtx": b"".join(struct.pack(">Hh", g[2], lsb) for g, lsb in zip(glyphs, lsbs)),
+        "cmap": cmap_table(glyphs),
         "loca": b"".join(struct.pack(">H", o // 2) for o in loca),
         "glyf": glyf,
         "name": name_table(names),
         "post": struct.pack(">IIhhIIIII", 0x00030000, 0, -100, 50, 0, 0, 0, 0, 0),
-        "OS/2": os2_table(xmin, xmax),
+        "OS/2": os2_table(glyphs),
     }
     return sfnt(tables)
 
@@ -303,6 +328,7 @@ def write(name, data):
 if __name__ == "__main__":
     write("probe.ttf", truetype(NAMES))
     write("probe-bold.ttf", truetype(BOLD_NAMES))
+    write("latin.ttf", truetype(LATIN_NAMES, latin_glyphs()))
     write("probe.bdf", bdf())
     write("probe.pcf", pcf())
     write("probe.pcf.gz", gzip.compress(pcf(), mtime=0))
