@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/app.h"
 #include "game/program.h"
 #include "platform/graphics.h"
 #include "backends/headless/headless.h"
@@ -270,9 +271,9 @@ int main(int argc, char** argv) {
   h.on_frame = [&player](HeadlessBackend&) { player.OnFrame(); };
 
   const auto began = std::chrono::steady_clock::now();
-  try {
-    RunGames();
-  } catch (const ProgramEnded&) {
+  {
+    App app;
+    RunFrames([&app] { return app.Step(); });  // until the player closes the window
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/program.h"
+#include "game/seedprompt.h"
 #include "game/records.h"
 #include "orbivane/version.h"
 

@@ -5,7 +5,7 @@
 //
 //   int status = RunCommandLine(args, std::cout, std::cerr);   // args without the program name
 //   if (status != kKeepRunning) return status;                 // printed something, or refused
-//   ...open the window and RunGames()
+//   ...open the window and run the App (app.h)
 //
 // Exit statuses: 0 after --help, --version or --records, 1 when --records cannot read the records
 // file, 2 on a usage error (an unknown option, a missing

@@ -1,10 +1,12 @@
 // orbivane: the game's entry point. Answers the command line, installs the window backend, starts
 // up, opens the records and plays games until the window is closed.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "game/app.h"
 #include "game/cli.h"
 #include "game/program.h"
 
@@ -29,7 +31,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   OpenRecords(std::cerr);
-  RunGames();
+  // A lost display ends the process at once (quick_exit): the wins still waiting get a moment.
+  std::at_quick_exit([] {
+    if (program().records) program().records->Flush(500);
+  });
+  App app;
+  RunFrames([&app] { return app.Step(); });
+  program().records.reset();  // the wins still waiting are written, then the file is closed
+  SetBackend(nullptr);        // the window closes before main returns
+  return 0;
 #else
   std::fprintf(stderr, "orbivane: built without a window backend\n");
   return 1;

@@ -96,7 +96,7 @@ game::game(Ref<map> g) : galaxy(std::move(g)) {
   starttime = ClockMillis();
 }
 
-int32_t game::frame() {
+void game::frame() {
   Cls();
   const int32_t framestart = ClockMillis();
   if (!won && galaxy->allownedby(you)) {
@@ -114,12 +114,6 @@ int32_t game::frame() {
   mouseupdate();
   view->update(you);
   drawhud();
-  Flip(-1);
-  const int32_t d = Since(ClockMillis(), framestart);
-  if (d < 30) SleepMillis(30 - d);
-  if (KeyDown(27)) return 1;
-  if (CloseRequested()) EndProgram();
-  return 0;
 }
 
 void game::recordwin() const {
@@ -144,30 +138,15 @@ void game::drawhud() const {
   }
 }
 
-// ---- the game loop -----------------------------------------------------------------------------
-Ref<game> NewGame() {
+// ---- a new game ---------------------------------------------------------------------------------
+Ref<game> StartGame(const String& typed) {
   ProgramState& st = program();
-  String typed;
-  if (st.firstseed) {
-    typed = *st.firstseed;
-    st.firstseed.reset();
-  } else {
-    typed = askseed(st.seedtext);
-  }
   st.seedtext = LowerCase(typed);
   st.seedvalue = seedfromtext(st.seedtext);
   SeedRandom(st.seedvalue);
   auto galaxy = std::make_shared<map>();
   galaxy->generate(36, 1200.0, 240.0, 2048);
   return std::make_shared<game>(galaxy);
-}
-
-void RunGames() {
-  for (;;) {
-    Ref<game> g = NewGame();
-    while (!g->frame()) {
-    }
-  }
 }
 
 }  // namespace orbivane

@@ -1,16 +1,17 @@
-// program: the game itself. Start-up (embedded font, window), then games forever: the seed prompt,
-// a galaxy from the seed, and the frame loop (rules, mouse, camera, heads-up display, pacing) until
-// Escape is held. A close request ends the program from any screen.
-// Not here: the window backend (main.cpp installs it), the galaxy and the view (galaxy.h, camera.h).
+// program: the game itself. Start-up (embedded font, window), the process-wide state, seeds, and one
+// game: a galaxy from the seed and its frame (rules, mouse, camera, heads-up display).
+// Not here: the window backend (main.cpp installs it), the screens one after another (app.h), the
+// seed prompt (seedprompt.h), the galaxy and the view (galaxy.h, camera.h).
 //
 //   std::string why;
 //   SetBackend(MakeSdlBackend(&why));
 //   if (!StartUp(&why)) ...           // no display mode or no window: why says so
 //   OpenRecords(std::cerr);           // wins are kept from here on, unless --no-records
-//   RunGames();                       // never returns; EndProgram on a close request
+//   App app;                          // app.h: the prompt, then games, until the window closes
+//   RunFrames([&app] { return app.Step(); });
 //
-// Tests drive the same code on the headless backend: a game is a value they can step frame by frame
-// (game::frame), and EndProgram there throws ProgramEnded.
+// Tests drive the same code on the headless backend: a game is a value whose frames they step one
+// at a time (StepFrame with game::frame) on the virtual clock.
 #pragma once
 
 #include <cstdint>
@@ -54,17 +55,6 @@ void OpenRecords(std::ostream& messages);
 // and the digit string is read with 32-bit wrap-around. A blank text takes |clock| mod 100000 and is
 // replaced by that number's text.
 int32_t seedfromtext(String& text);
-// The seed prompt: a one-line field pre-filled with text under a caption (and the best line under
-// it), in its own frame loop until Enter is held; returns the field's text then. Escape does nothing there; a close request
-// ends the program.
-String askseed(const String& text);
-// The line the prompt shows under its field for the text typed: "Best: 83:45 s (3 wins)" for the
-// seed it makes (lower case), empty for a blank text, a seed with no win, or records off.
-String BestLine(const String& typed);
-// Why the seed prompt could not have taken text, as typed or as pre-filled after a game (lower
-// case): a character it does not accept, or more than its one line holds in the default font.
-// Empty when it could. Measures with the default font, so load it first.
-std::string SeedRefusal(const String& text);
 
 // ---- one game ----------------------------------------------------------------------------------
 class game {
@@ -82,20 +72,19 @@ class game {
   // colour, the clock started now.
   explicit game(Ref<map> g);
 
-  // One pass of the frame loop: 1 when Escape was held (the game is over), else 0. Ends the program
-  // on a close request. The frame that first sees the victory records the win.
-  int32_t frame();
+  // One frame: clear, victory, the clock, at most one tick, mouse, camera (with the galaxy drawn
+  // and a purchase on a click), heads-up display. The frame that first sees the victory records
+  // the win. Showing the frame, pacing and Escape are the frame loop's (app.h).
+  void frame();
   // Keeps the win (seed, elapsed time) in the records, if they are on.
   void recordwin() const;
   // Draws the two panels, the resources, the elapsed time and the seed text.
   void drawhud() const;
 };
 
-// Game loop steps before the frame loop: the prompt (or the waiting firstseed, taken once), the
-// seed, a galaxy from it.
-Ref<game> NewGame();
-// Games forever: prompt, galaxy, frame loop until Escape. Leaves only through EndProgram.
-[[noreturn]] void RunGames();
+// A game on the seed typed: the seed text becomes it lower-cased (or a number from the clock when
+// blank), seeds the generator, and a galaxy is generated from it.
+Ref<game> StartGame(const String& typed);
 
 // "seconds:hundredths", hundredths with two digits: 83456 ms gives "83:45".
 String elapsedtext(int32_t ms);

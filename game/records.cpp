@@ -383,6 +383,8 @@ bool RecordStore::Record(const Win& win) {
   return WritePending(kFrameWaitMs);
 }
 
+bool RecordStore::Flush(int wait_ms) { return pending_.empty() || WritePending(wait_ms); }
+
 bool RecordStore::WritePending(int wait_ms) {
   if (off_ || !insert_) return false;
   sqlite3_busy_timeout(db_, wait_ms);

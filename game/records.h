@@ -83,6 +83,9 @@ class RecordStore {
   // win is not written yet; after a write fails for good, records are off (one message) and every
   // later call does nothing.
   bool Record(const Win& win);
+  // Tries again to write the wins still waiting, waiting at most wait_ms for another game's write
+  // (the game calls it once a frame). True when none is waiting any more.
+  bool Flush(int wait_ms = kFrameWaitMs);
   // The record of one seed (exact text, case and all); none when it has no win or on any error.
   std::optional<SeedBest> Best(const std::string& seed);
   // Every seed's record, fastest first (then by seed text); none when the file cannot be read.

@@ -23,6 +23,7 @@ std::unique_ptr<RecordStore> RecordStore::OpenToRead(const std::filesystem::path
 
 RecordStore::~RecordStore() = default;
 bool RecordStore::Record(const Win&) { return false; }
+bool RecordStore::Flush(int) { return true; }
 std::optional<SeedBest> RecordStore::Best(const std::string&) { return std::nullopt; }
 std::optional<std::vector<SeedBest>> RecordStore::Bests() { return std::nullopt; }
 std::optional<std::vector<Win>> RecordStore::Wins(const std::string&) { return std::nullopt; }

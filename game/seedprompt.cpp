@@ -1,5 +1,7 @@
 // The seed prompt: the first screen of every game, what it can take, and the best time it shows for
 // the seed typed.
+#include "game/seedprompt.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -92,44 +94,34 @@ std::string SeedRefusal(const String& text) {
   return "longer than the seed prompt holds (it keeps \"" + ToUtf8(text.substr(0, fits)) + "\")";
 }
 
-String askseed(const String& text) {
-  const int32_t W = GraphicsWidth(), H = GraphicsHeight();
-  Ref<textfield> field = SeedField(W, H, text);
+seedprompt::seedprompt(const String& text) : W(GraphicsWidth()), H(GraphicsHeight()) {
+  field = SeedField(W, H, text);
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
-  Ref<Font> font = program().font ? program().font : fontmodule().defaultfont;
-  int64_t before_enter = -1;
-  // NOTE: looked up only when the text changes; the first frame looks up the pre-filled text.
-  std::optional<String> bestfor;
-  String best;
+  font = program().font ? program().font : fontmodule().defaultfont;
+}
 
-  for (;;) {
-    Cls();
-    const int32_t framestart = ClockMillis();
-    updatemodifiers();
-    SetColor(0, 10, 60);
-    DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1),
-             static_cast<float>(field->w + 2), 20);
-    SetColor(255, 255, 255);
-    if (font) {
-      font->Draw(u"Enter seed, leave blank for random:", 0, H / 2 - 10, Font::CENTER,
-                 Vector::Create(W, 0, 0), 1, 0, nullptr);
-    }
-    const std::size_t queued = CurrentInput().chars.size();
-    field->update();
-    if (field->text != bestfor) {
-      bestfor = field->text;
-      best = BestLine(field->text);
-    }
-    field->draw();
-    if (font && !best.empty()) DrawBestLine(*font, best, W, H);
-    if (EnterConfirms(queued, &before_enter)) return field->text;
-    Flip(-1);
-    const int32_t d =
-        static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(framestart));
-    if (d < 30) SleepMillis(30 - d);
-    if (CloseRequested()) EndProgram();
+int32_t seedprompt::frame() {
+  Cls();
+  updatemodifiers();
+  SetColor(0, 10, 60);
+  DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),
+           20);
+  SetColor(255, 255, 255);
+  if (font) {
+    font->Draw(u"Enter seed, leave blank for random:", 0, H / 2 - 10, Font::CENTER, Vector::Create(W, 0, 0), 1,
+               0, nullptr);
   }
+  const std::size_t queued = CurrentInput().chars.size();
+  field->update();
+  // NOTE: looked up only when the text changes; the first frame looks up the pre-filled text.
+  if (field->text != bestfor) {
+    bestfor = field->text;
+    best = BestLine(field->text);
+  }
+  field->draw();
+  if (font && !best.empty()) DrawBestLine(*font, best, W, H);
+  return EnterConfirms(queued, &before_enter) ? 1 : 0;
 }
 
 }  // namespace orbivane

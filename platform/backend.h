@@ -1,11 +1,14 @@
 // backend: the seam under graphics.h. A Backend turns a frame's drawing list into pixels, feeds the
-// input state from its events and keeps the clock. Each backend is a folder of its own under
-// backends/: the SDL2/OpenGL window (backends/sdl/) and the headless backend for tests
-// (backends/headless/). Without SetBackend a system backend runs: real clock and sleep, no window.
-// The shared logic (drawing state, the 60 Hz schedule of Flip, the focus rule, the character queue)
-// lives above the seam, once, so both backends behave alike.
+// input state from its events, keeps the clock and drives the frame loop. Each backend is a folder
+// of its own under backends/: the SDL2/OpenGL window (backends/sdl/), the browser's canvas
+// (backends/web/) and the headless backend for tests (backends/headless/). Without SetBackend a
+// system backend runs: real clock and sleep, no window. The shared logic (drawing state, the 60 Hz
+// schedule of Flip, the frame pacing, the focus rule, the character queue) lives above the seam,
+// once, so the backends behave alike.
 //
-//   SetBackend(std::make_unique<HeadlessBackend>());
+//   SetBackend(std::make_unique<HeadlessBackend>());   // installed until the next SetBackend
+//   ...
+//   SetBackend(nullptr);                               // put away before main returns
 #pragma once
 
 #include <array>
@@ -79,11 +82,15 @@ class Backend {
   virtual int32_t ClockMillis() = 0;
   virtual void SleepMillis(int32_t ms) = 0;
   virtual void Notify(const String& title, const String& text, int serious) = 0;
-  [[noreturn]] virtual void EndProgram() = 0;
+  // Runs frames until the step answers false. By default a loop of StepFrame (graphics.h); a
+  // backend whose host owns the loop (the browser) schedules the frames there instead.
+  virtual void RunFrames(const FrameStep& step, int32_t minms);
 };
 
 // Installs a backend (resetting the drawing state, the input state, the window size and the Flip
-// schedule); nullptr reinstalls the system backend. Returns the installed backend.
+// schedule); nullptr reinstalls the system backend. The one installed before is destroyed here: a
+// program puts its backend away with SetBackend(nullptr) before it ends, since the layer's own
+// state is never torn down at exit. Returns the installed backend.
 Backend& SetBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
 

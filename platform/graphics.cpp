@@ -33,7 +33,6 @@ class SystemBackend : public Backend {
   void Notify(const String& title, const String& text, int) override {
     std::fprintf(stderr, "%s: %s\n", ToUtf8(title).c_str(), ToUtf8(text).c_str());
   }
-  [[noreturn]] void EndProgram() override { std::exit(0); }
 };
 
 // Everything this layer keeps between calls, in one place.
@@ -48,10 +47,13 @@ struct GraphicsModule {
   bool scheduled = false;
   int32_t start = 0;
   int64_t tick = 0;
+  int32_t framestart = 0;  // the clock at the frame's Cls
 };
 
+// NOTE: never destroyed. A backend torn down by a destructor at exit may talk to a window system
+// that is already gone (and hang there); programs put theirs away with SetBackend(nullptr).
 GraphicsModule& gm() {
-  static GraphicsModule m;
+  static GraphicsModule& m = *new GraphicsModule;
   return m;
 }
 
@@ -113,9 +115,27 @@ void SleepMillis(int32_t ms) {
   if (ms > 0) B().SleepMillis(ms);
 }
 void EndProgram() {
-  B().EndProgram();
-  std::abort();  // a backend whose EndProgram returns is broken
+  SetBackend(nullptr);
+  std::exit(0);
 }
+
+// ---- the frame loop --------------------------------------------------------------------------------
+
+void Backend::RunFrames(const FrameStep& step, int32_t minms) {
+  while (StepFrame(step, minms)) {
+  }
+}
+
+bool StepFrame(const FrameStep& step, int32_t minms) {
+  gm().framestart = ClockMillis();
+  if (!step()) return false;
+  Flip(-1);
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(gm().framestart));
+  if (d < minms) SleepMillis(minms - d);
+  return true;
+}
+
+void RunFrames(FrameStep step, int32_t minms) { B().RunFrames(step, minms); }
 
 // ---- window and frame ------------------------------------------------------------------------------
 
@@ -145,6 +165,7 @@ int GraphicsHeight() { return gm().height; }
 void Cls() {
   gm().list.clear();
   Record(DrawCommand{});
+  gm().framestart = ClockMillis();
 }
 
 namespace {

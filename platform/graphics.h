@@ -4,15 +4,25 @@
 // Drawing is data: each call appends a DrawCommand (with the state in force) to the frame's list,
 // which Flip hands to the backend in one piece.
 //
+// The platform owns the frame loop. An application is a step that draws one frame (from Cls on) and
+// says whether to go on; RunFrames shows each frame and paces the loop, on the desktop, in a test on
+// the headless backend (StepFrame, one frame at a time) and in the browser alike:
+//
 //   SetWindowTitle(u"Orbivane");
 //   OpenGraphics(800, 600, 0, 60, 0);
-//   for (;;) { Cls(); SetColor(0, 10, 60); DrawRect(0, 0, 180, 92); Flip(-1); }
+//   RunFrames([] {
+//     Cls();
+//     SetColor(0, 10, 60);
+//     DrawRect(0, 0, 180, 92);
+//     return !CloseRequested();
+//   });
 //
 // Drawing state starts as colour (255, 255, 255), alpha 1.0, line width 1.0, scale (1, 1); a pixel
 // is drawn opaque where its alpha (image alpha x current alpha) is at least 0.5, else not at all.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "runtime/list.h"
@@ -28,10 +38,27 @@ struct GraphicsMode {
 // ---- clock and process -----------------------------------------------------------------------
 // Milliseconds since a fixed point; wraps around in 32 bits. Compare times by subtraction.
 int32_t ClockMillis();
-// Sleeps ms milliseconds (1 ms resolution); a negative ms returns at once.
+// Sleeps ms milliseconds (1 ms resolution); a negative ms returns at once. In the browser, where a
+// page must not block, it returns at once too: RunFrames paces the frames there.
 void SleepMillis(int32_t ms);
-// Ends the process with exit status 0 (the headless backend throws ProgramEnded instead).
+// Closes the window (the backend is put away first) and ends the process with exit status 0. An
+// application that runs on RunFrames ends by its step answering false instead.
 [[noreturn]] void EndProgram();
+
+// ---- the frame loop --------------------------------------------------------------------------
+// One frame of an application: poll the input, update, draw (from Cls on); true to go on, false
+// once the application is done (nothing more is shown then).
+using FrameStep = std::function<bool()>;
+// The frame time the game and its examples are paced to: at most about 33 frames a second.
+constexpr int32_t kMinFrameMillis = 30;
+// One frame: step(); when it goes on, Flip(-1), then a sleep for what is left of minms since the
+// frame began (its last Cls, or the call when the step clears nothing). Returns what step answered.
+// Tests step frames one at a time with it on the headless backend's virtual clock.
+bool StepFrame(const FrameStep& step, int32_t minms = kMinFrameMillis);
+// Runs frames until the step answers false. The desktop and the headless backend loop here, with
+// StepFrame, and return then. The browser runs them from the page's animation frames, at least minms
+// apart: there RunFrames does not return, and what main holds on its stack stays for the step.
+void RunFrames(FrameStep step, int32_t minms = kMinFrameMillis);
 
 // ---- window and frame ------------------------------------------------------------------------
 void SetWindowTitle(const String& title);
@@ -46,7 +73,8 @@ std::vector<GraphicsMode> DesktopModes();
 bool OpenGraphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);
 int GraphicsWidth();
 int GraphicsHeight();
-// Clears the back buffer to black (starts the frame's drawing list afresh).
+// Clears the back buffer to black: starts the frame's drawing list afresh, and the frame's time (the
+// frame loop paces from it).
 void Cls();
 // sync -1: waits for the next tick of the hertz schedule (ticks 16 or 17 ms apart at 60 Hz; a late
 // caller does not wait and the schedule restarts from now); 0: no wait. Then presents the frame.

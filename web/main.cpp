@@ -7,12 +7,12 @@
 #include <string>
 
 #include "backends/web/web_backend.h"
-#include "game/program.h"
+#include "game/app.h"
 #include "game/worlds_json.h"
 
 namespace {
 
-orbivane::Ref<orbivane::game> current;      // the game being played, none at the seed prompt
+orbivane::App* app = nullptr;  // the screens; lives as long as the page
 orbivane::WebBackend* web = nullptr;
 std::string json;
 
@@ -20,13 +20,13 @@ std::string json;
 
 extern "C" {
 
-// The worlds of the galaxy being played ("" at the first seed prompt); valid until the next call.
+// The worlds of the galaxy being played ("" at the seed prompt); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
-  json = current ? orbivane::WorldsJson(*current->galaxy) : std::string();
+  json = app && app->current() ? orbivane::WorldsJson(*app->current()->galaxy) : std::string();
   return json.c_str();
 }
 
-// Frames shown, ms from the page's start to the first frame, ms the game ran between sleeps.
+// Frames shown, ms from the page's start to the first frame, ms the frame steps ran in all.
 EMSCRIPTEN_KEEPALIVE double orbivane_frames() { return web ? double(web->stats.frames) : 0; }
 EMSCRIPTEN_KEEPALIVE double orbivane_first_frame_ms() { return web ? web->stats.first_frame_ms : -1; }
 EMSCRIPTEN_KEEPALIVE double orbivane_busy_ms() { return web ? web->stats.busy_ms : 0; }
@@ -43,11 +43,7 @@ int main() {
     std::fprintf(stderr, "orbivane: %s\n", why.c_str());
     return 1;
   }
-  // RunGames, keeping the game where the hooks can see it.
-  for (;;) {
-    current = nullptr;
-    current = NewGame();
-    while (!current->frame()) {
-    }
-  }
+  app = new App;
+  RunFrames([] { return app->Step(); });  // the page runs the frames from here on
+  return 0;
 }

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: orbivane-worlds-json SEEDTEXT\n");
     return 2;
   }
-  program().firstseed = FromUtf8(argv[1]);  // taken by the game in place of the prompt
-  Ref<game> g = NewGame();
+  Ref<game> g = StartGame(FromUtf8(argv[1]));  // as if typed at the prompt
   std::printf("%s\n", WorldsJson(*g->galaxy).c_str());
   return 0;
 }

@@ -1,12 +1,15 @@
 // headless: a backend without a window, for tests. It has a virtual clock that SleepMillis (and so
-// Flip) advances, scripted input, and keeps what each frame drew, with the drawing state in force
-// at each call. EndProgram throws ProgramEnded, so a test can watch a loop end.
+// Flip and the frame loop's pacing) advances, scripted input, and keeps what each frame drew, with
+// the drawing state in force at each call. A test runs an application's frame step either one
+// frame at a time (StepFrame) or until it is done (RunFrames), all on the virtual clock.
 //
 //   auto& h = InstallHeadless();               // fresh backend, clock at 0
+//   OpenGraphics(800, 600);
 //   h.on_frame = [&](HeadlessBackend& b) {     // runs after every Flip
-//     if (b.frames == 3) b.input().close_requested = true;
+//     if (b.frames == 3) b.RequestClose();
 //   };
-//   EXPECT_THROW(RunGame(), ProgramEnded);
+//   RunFrames([] { Cls(); DrawRect(0, 0, 10, 10); return !CloseRequested(); });
+//   EXPECT_EQ(h.frames, 3);
 //   EXPECT_EQ(h.last_frame[1].kind, DrawKind::Rect);
 #pragma once
 
@@ -17,12 +20,6 @@
 #include "platform/backend.h"
 
 namespace orbivane {
-
-// Thrown by the headless EndProgram.
-class ProgramEnded : public std::runtime_error {
- public:
-  ProgramEnded() : std::runtime_error("EndProgram") {}
-};
 
 class HeadlessBackend : public Backend {
  public:
@@ -66,7 +63,6 @@ class HeadlessBackend : public Backend {
   int32_t ClockMillis() override { return clock; }
   void SleepMillis(int32_t ms) override;
   void Notify(const String& t, const String& text, int serious) override;
-  [[noreturn]] void EndProgram() override { throw ProgramEnded(); }
 };
 
 // Installs a fresh headless backend and returns it.

@@ -3,9 +3,13 @@
 #include "backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "backends/gl/gl_renderer.h"
@@ -22,6 +26,32 @@ int ButtonFromSdl(uint8_t b) {
     case SDL_BUTTON_MIDDLE: return 3;
     default: return 0;
   }
+}
+
+// ---- a display that goes away ---------------------------------------------------------------------
+// When the connection to the X server breaks, Xlib calls the fatal IO error handler, whose default
+// ends the process with exit(): the destructors that runs would talk to the dead connection again,
+// and Xlib can loop on it for ever. This handler ends the process at once, with quick_exit, after
+// one line on standard error: nothing touches X again, and what the program registered with
+// at_quick_exit (the game's records) still runs.
+[[noreturn]] int DisplayLost(void*) {
+  static const char kLine[] = ": lost the connection to the display\n";
+  const char* name = program_invocation_short_name;
+  // NOTE: write(2) only: the C library's streams may be in any state inside Xlib.
+  if (write(STDERR_FILENO, name, std::strlen(name)) < 0 || write(STDERR_FILENO, kLine, sizeof kLine - 1) < 0) {
+  }
+  std::quick_exit(1);
+}
+
+// Installs DisplayLost in the Xlib that SDL loaded, if it loaded one (the X11 video driver); the
+// library is looked up, not linked, so programs on other window systems don't need it.
+void HandleDisplayLoss() {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(DisplayLost);
+  dlclose(xlib);
 }
 
 class SdlBackend : public Backend {
@@ -52,6 +82,7 @@ class SdlBackend : public Backend {
     window_ = SDL_CreateWindow(ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
+    HandleDisplayLoss();  // again: SDL may have put its own handler in place meanwhile
     ApplyIcon();
     context_ = SDL_GL_CreateContext(window_);
     std::string why;
@@ -98,11 +129,6 @@ class SdlBackend : public Backend {
     SDL_ShowSimpleMessageBox(icon, ToUtf8(title).c_str(), ToUtf8(text).c_str(), window_);
   }
 
-  [[noreturn]] void EndProgram() override {
-    Shutdown();
-    std::exit(0);
-  }
-
  private:
   void Handle(const SDL_Event& e, InputState& in) {
     switch (e.type) {
@@ -144,7 +170,6 @@ class SdlBackend : public Backend {
     }
   }
 
-  // Idempotent: EndProgram runs it, and so may the destructor afterwards.
   void Shutdown() {
     CloseWindow();
     if (!quit_) {
@@ -206,6 +231,7 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
     if (error) *error = "cannot open the display: no window system answers";
     return nullptr;
   }
+  HandleDisplayLoss();
   return std::make_unique<SdlBackend>();
 }
 

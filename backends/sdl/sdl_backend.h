@@ -1,10 +1,16 @@
 // sdl_backend: the real window. SDL2 for the window, the events and the GL context; OpenGL for
 // drawing, in batches (one vertex buffer per frame, a new draw call only when the texture changes).
 //
+// The frame loop is RunFrames' (graphics.h): frames at least 30 ms apart, each shown by Flip(-1).
+// If the connection to the X server breaks, the process ends at once with status 1 and one line on
+// standard error, never touching X again; functions registered with at_quick_exit still run.
+//
 //   std::string why;
 //   auto b = MakeSdlBackend(&why);
 //   if (!b) { fprintf(stderr, "orbivane: %s\n", why.c_str()); return 1; }
 //   SetBackend(std::move(b));
+//   ...OpenGraphics, RunFrames...
+//   SetBackend(nullptr);   // the window closes here, before main returns
 #pragma once
 
 #include <memory>

@@ -1,13 +1,13 @@
 // The browser backend: the page's events are queued by emscripten's HTML5 callbacks (which run
-// while the game sleeps) and applied to the input state at the next poll, as the desktop backend
-// does with SDL's queue. Drawing goes to GlRenderer on a WebGL2 context of the canvas.
+// between frames) and applied to the input state at the next poll, as the desktop backend does with
+// SDL's queue. Drawing goes to GlRenderer on a WebGL2 context of the canvas; the frames run from
+// the page's animation frames.
 #include "backends/web/web_backend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,7 +77,6 @@ class Web : public WebBackend {
     emscripten_set_wheel_callback(kCanvas, this, true, OnWheel);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
-    awake_since_ = emscripten_get_now();
   }
 
   // The one display mode is the screen's.
@@ -131,21 +130,19 @@ class Web : public WebBackend {
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
   }
 
-  void SleepMillis(int32_t ms) override {
-    const double now = emscripten_get_now();
-    stats.busy_ms += now - awake_since_;
-    emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
-    awake_since_ = emscripten_get_now();
-  }
+  // NOTE: a page must not block; the frames are paced by RunFrames instead.
+  void SleepMillis(int32_t) override {}
 
   void Notify(const String& title, const String& text, int) override {
     orbivane_alert(ToUtf8(title).c_str(), ToUtf8(text).c_str());
   }
 
-  // NOTE: a page has no process to end; the module stops and the tab shows the last frame.
-  [[noreturn]] void EndProgram() override {
-    emscripten_force_exit(0);
-    std::abort();
+  // The browser calls OnAnimationFrame before each repaint; emscripten's main loop stops the caller
+  // here (its stack stays as it is) and returns to the browser.
+  void RunFrames(const FrameStep& step, int32_t minms) override {
+    step_ = step;
+    minms_ = minms;
+    emscripten_set_main_loop_arg(OnAnimationFrame, this, 0, 1);
   }
 
  private:
@@ -160,6 +157,21 @@ class Web : public WebBackend {
         break;
       case Event::Focus: in.FocusChanged(); break;
     }
+  }
+
+  // One frame when minms have passed since the last one began (a 60 Hz display: every other
+  // animation frame); when the step is done, the loop stops and the tab keeps the last frame.
+  static void OnAnimationFrame(void* self) {
+    auto& web = *static_cast<Web*>(self);
+    const double start = emscripten_get_now();
+    if (start - web.framestart_ < web.minms_) return;
+    web.framestart_ = start;
+    if (!web.step_()) {
+      emscripten_cancel_main_loop();
+      return;
+    }
+    Flip(0);  // the browser shows it once this returns
+    web.stats.busy_ms += emscripten_get_now() - start;
   }
 
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -199,7 +211,9 @@ class Web : public WebBackend {
   GlRenderer renderer_;
   int width_ = 0, height_ = 0;
   std::vector<Event> events_;
-  double awake_since_ = 0;
+  FrameStep step_;
+  int32_t minms_ = 0;
+  double framestart_ = -1e9;  // the first animation frame runs a frame
 };
 
 }  // namespace

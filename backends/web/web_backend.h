@@ -1,7 +1,8 @@
 // web_backend: the game in a browser tab. Emscripten's HTML5 API for the page's events, WebGL2 for
-// drawing (the batched renderer of backends/gl), the page's monotonic clock. The game's blocking
-// loops stay as they are: built with ASYNCIFY, SleepMillis yields to the browser, which then runs
-// the event handlers and shows the frame.
+// drawing (the batched renderer of backends/gl), the page's monotonic clock. The browser owns the
+// loop: RunFrames runs the step from the page's animation frames, at least minms apart, and returns
+// to the browser after each, which then runs the event handlers and shows the frame. A page cannot
+// block, so SleepMillis returns at once.
 // Not here: the page itself (web/index.html) and the PNG codec (image/png_web.cpp).
 //
 //   auto b = MakeWebBackend();          // needs a <canvas id="canvas"> on the page
@@ -18,7 +19,7 @@
 namespace orbivane {
 
 // What the page measures of itself: when the first frame was shown (ms since the page started
-// loading) and how long the game ran between sleeps, in total.
+// loading) and how long the frame steps ran, in total.
 struct WebFrameStats {
   int64_t frames = 0;
   double first_frame_ms = -1;

@@ -138,13 +138,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  program().seedtext = u"benchmark";
-  h.SetKey(13, true);  // Enter held: the seed prompt takes the pre-filled seed at once
-  Ref<game> g = NewGame();
-  h.SetKey(13, false);
+  Ref<game> g = StartGame(u"benchmark");
   Ref<world> w = g->galaxy->worlds.First();
   h.SetMouse(static_cast<int>(g->view->originx() + w->x), static_cast<int>(g->view->originy() + w->y));
-  for (auto _ : state) g->frame();
+  for (auto _ : state) StepFrame([&g] { g->frame(); return true; });
   state.counters["frames"] = static_cast<double>(h.frames);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
@@ -165,13 +162,9 @@ void BM_SdlFrame(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  // The game as the game loop builds it, without the prompt (no keyboard to press Enter on).
-  program().seedtext = u"benchmark";
-  SeedRandom(seedfromtext(program().seedtext));
-  auto galaxy = std::make_shared<map>();
-  galaxy->generate(36, 1200.0, 240.0, 2048);
-  game g(galaxy);
-  for (auto _ : state) g.frame();
+  // The game as the prompt would start it, without the prompt (no keyboard to press Enter on).
+  Ref<game> g = StartGame(u"benchmark");
+  for (auto _ : state) StepFrame([&g] { g->frame(); return true; });
   SetBackend(nullptr);
 }
 BENCHMARK(BM_SdlFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);

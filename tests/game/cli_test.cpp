@@ -115,7 +115,7 @@ class CommandLineSeed : public GameTest {
   String TypedAtThePrompt(const String& text) {
     h->Type(text);
     h->SetKey(13, true);
-    String kept = askseed(u"");
+    String kept = AskSeed(u"");
     h->SetKey(13, false);
     return kept;
   }
@@ -167,39 +167,48 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
     return out;
   };
   ASSERT_EQ(RunCli({"--seed", "Nova 7"}).status, kKeepRunning);
-  // The prompt would flip a frame, and this ends the program at the first one.
-  h->on_frame = [](HeadlessBackend& b) { b.RequestClose(); };
-  Ref<game> given = NewGame();
-  EXPECT_EQ(h->frames, 0);
+  App app;
+  auto step = [&app] { return StepFrame([&app] { return app.Step(); }); };
+  auto shows = [](const DrawList& frame, const String& text) {
+    for (const TextRun& run : TextRuns(frame))
+      if (run.text == text) return true;
+    return false;
+  };
+  // The first frame is the game's: no prompt.
+  ASSERT_TRUE(step());
+  Ref<game> given = app.current();
+  ASSERT_TRUE(given);
+  EXPECT_EQ(h->frames, 1);
+  EXPECT_TRUE(shows(h->last_frame, u"Seed: nova 7"));
   EXPECT_EQ(program().seedtext, u"nova 7");
   EXPECT_FALSE(program().firstseed.has_value()) << "taken by the first game only";
-  h->on_frame = nullptr;
 
   // Escape: the next game starts at the prompt, showing the seed; Enter there replays the galaxy.
   h->SetKey(27, true);
-  while (!given->frame()) {
-  }
+  ASSERT_TRUE(step());
   h->SetKey(27, false);
-  h->keep_frames = true;
-  h->frames_drawn.clear();
-  h->on_frame = [start = h->frames](HeadlessBackend& b) {
-    if (b.frames == start + 2) b.SetKey(13, true);
-  };
-  Ref<game> again = NewGame();
-  ASSERT_FALSE(h->frames_drawn.empty()) << "the prompt ran";
-  std::vector<TextRun> runs = TextRuns(h->frames_drawn.back());
+  EXPECT_FALSE(app.current()) << "the prompt is up";
+  std::vector<TextRun> runs = TextRuns(h->last_frame);
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.back().text, u"nova 7") << "the field, drawn after the caption";
+  ASSERT_TRUE(step());
+  h->SetKey(13, true);
+  ASSERT_TRUE(step());
+  h->SetKey(13, false);
+  Ref<game> again = app.current();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, given);
   EXPECT_EQ(layout(*again->galaxy), layout(*given->galaxy));
 
   // The same text typed at a first prompt gives the same galaxy.
   ResetProgram();
-  h->on_frame = nullptr;
   h->Type(u"Nova 7");
   h->SetKey(13, true);
-  Ref<game> typed = NewGame();
+  App typed;
+  for (int i = 0; i < 20 && !typed.current(); ++i) StepFrame([&typed] { return typed.Step(); });
+  ASSERT_TRUE(typed.current());
   EXPECT_EQ(program().seedtext, u"nova 7");
-  EXPECT_EQ(layout(*typed->galaxy), layout(*given->galaxy));
+  EXPECT_EQ(layout(*typed.current()->galaxy), layout(*given->galaxy));
 }
 
 // --records and --records SEED on a records file in a temporary data folder, local time in UTC.

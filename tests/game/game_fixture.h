@@ -11,7 +11,9 @@
 #include "font/font.h"
 #include "game/camera.h"
 #include "game/galaxy.h"
+#include "game/app.h"
 #include "game/program.h"
+#include "game/seedprompt.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
 #include "backends/headless/headless.h"
@@ -105,11 +107,43 @@ inline Ref<game> NearlyWonGame(HeadlessBackend& h, int32_t late = 0) {
   return g;
 }
 
+// One frame of a game as the platform runs it: the frame, then Flip and the pacing.
+inline void Frame(game& g) {
+  StepFrame([&g] {
+    g.frame();
+    return true;
+  });
+}
+
 // Frames until the game is won, then `after` frames more; false when it is never won.
 inline bool PlayToVictory(game& g, int after = 20) {
-  for (int i = 0; i < 100 && !g.won; ++i) g.frame();
-  for (int i = 0; i < after; ++i) g.frame();
+  for (int i = 0; i < 100 && !g.won; ++i) Frame(g);
+  for (int i = 0; i < after; ++i) Frame(g);
   return g.won;
+}
+
+// A seed prompt pre-filled with text, run frame by frame until Enter confirms it (the confirming
+// frame is not shown); its text then. Fails the test after `limit` frames.
+inline String AskSeed(const String& prefill, int limit = 10000) {
+  seedprompt prompt(prefill);
+  bool confirmed = false;
+  for (int i = 0; i < limit && !confirmed; ++i) {
+    StepFrame([&] {
+      confirmed = prompt.frame() != 0;
+      return !confirmed;
+    });
+  }
+  EXPECT_TRUE(confirmed) << "the prompt was still up after " << limit << " frames";
+  return prompt.text();
+}
+
+// The whole program (the prompt, then games) run until its window is closed; false when it was
+// still running after `limit` frames.
+inline bool RunApp(int limit = 100000) {
+  App app;
+  int steps = 0;
+  RunFrames([&] { return ++steps <= limit && app.Step(); });
+  return steps <= limit;
 }
 
 class GameTest : public ::testing::Test {

@@ -81,10 +81,10 @@ TEST_F(Program, UpperAndLowerCaseSeedsGiveTheSameGalaxy) {
   };
   h->SetKey(13, true);  // Enter held: the seed prompt returns its pre-filled text at once
   program().seedtext = u"ABC";
-  Ref<game> upper = NewGame();
+  Ref<game> upper = StartGame(AskSeed(program().seedtext));
   EXPECT_EQ(program().seedtext, u"abc");
   EXPECT_EQ(program().seedvalue, 979899);
-  Ref<game> lower = NewGame();
+  Ref<game> lower = StartGame(AskSeed(program().seedtext));
   EXPECT_EQ(positions(*upper->galaxy), positions(*lower->galaxy));
   EXPECT_FALSE(upper->galaxy->worlds.IsEmpty());
 }
@@ -111,7 +111,7 @@ TEST_F(Program, DisplayDrawsPanelsAndTexts) {
   h->clock = 1000;
   game g(galaxy);
   h->clock = 1000 + 83456;
-  g.frame();
+  Frame(g);
   const DrawList& frame = h->last_frame;
   ASSERT_FALSE(frame.empty());
   EXPECT_EQ(frame[0].kind, DrawKind::Clear);
@@ -126,8 +126,16 @@ TEST_F(Program, DisplayDrawsPanelsAndTexts) {
     EXPECT_TRUE(rects[i].state.r == 0 && rects[i].state.g == 10 && rects[i].state.b == 60)
         << "panel " << i;
   }
-  // The display comes last, over the galaxy.
-  EXPECT_GT(&frame.back() - &frame[0], 0);
+  // The display comes last, over the galaxy: every disc and link is drawn before the first panel.
+  std::size_t first_panel = frame.size(), galaxy_drawn = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i].kind == DrawKind::Rect && first_panel == frame.size()) first_panel = i;
+    if (frame[i].kind == DrawKind::Oval || frame[i].kind == DrawKind::Line) {
+      EXPECT_LT(i, first_panel) << "galaxy command " << i << " drawn over the display";
+      ++galaxy_drawn;
+    }
+  }
+  EXPECT_GT(galaxy_drawn, 0u);
   std::vector<TextRun> runs = TextRuns(frame);
   ASSERT_GE(runs.size(), 6u);
   struct Row {
@@ -158,12 +166,12 @@ TEST_F(Program, FirstTickInTheFirstFrameThenEvery500Ms) {
     Prism(*galaxy);
     h->clock = start;
     game g(galaxy);
-    g.frame();
+    Frame(g);
     EXPECT_EQ(g.you->resource[0], 1) << "start " << start;
     int32_t first = g.lasttick;
     int frames = 1;
     while (g.you->resource[0] == 1 && frames < 100) {
-      g.frame();
+      Frame(g);
       ++frames;
     }
     int32_t gap = static_cast<int32_t>(static_cast<uint32_t>(g.lasttick) - static_cast<uint32_t>(first));
@@ -177,7 +185,7 @@ TEST_F(Program, AtMostOneTickPerFrame) {
   Prism(*galaxy);
   game g(galaxy);
   for (int i = 0; i < 3; ++i) {
-    g.frame();
+    Frame(g);
     h->clock += 10000;  // a long stall between frames
   }
   EXPECT_EQ(g.you->resource, (std::array<int32_t, 3>{3, 3, 3}));
@@ -189,7 +197,7 @@ TEST_F(Program, FramesArePacedToThirtyMilliseconds) {
   game g(galaxy);
   int32_t before = h->clock;
   for (int i = 0; i < 20; ++i) {
-    g.frame();
+    Frame(g);
     int32_t d = h->clock - before;
     EXPECT_TRUE(d >= 30 && d <= 34) << "frame " << i << " took " << d;
     before = h->clock;
@@ -210,12 +218,12 @@ TEST_F(Program, ScriptedGameBuysItsWayToVictory) {
     auto [sx, sy] = screen(x);
     h->SetMouse(sx, sy);
     h->SetButton(1, true);
-    g.frame();
+    Frame(g);
     h->SetButton(1, false);
-    g.frame();
+    Frame(g);
   };
   auto frames_until = [&](auto done) {
-    for (int i = 0; i < 5000 && !done(); ++i) g.frame();
+    for (int i = 0; i < 5000 && !done(); ++i) Frame(g);
     return done();
   };
 
@@ -237,7 +245,7 @@ TEST_F(Program, ScriptedGameBuysItsWayToVictory) {
   const int32_t elapsed = g.elapsed;
   const auto stock = g.you->resource;
   const std::vector<TextRun> shown = TextRuns(h->last_frame);
-  for (int i = 0; i < 100; ++i) g.frame();
+  for (int i = 0; i < 100; ++i) Frame(g);
   EXPECT_EQ(g.elapsed, elapsed);
   EXPECT_EQ(g.you->resource, stock);
   std::vector<TextRun> now = TextRuns(h->last_frame);
@@ -254,7 +262,7 @@ TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
     if (b.frames == 3) b.SetKey(27, false);
     if (b.frames == 4) b.RequestClose();
   };
-  EXPECT_THROW(RunGames(), ProgramEnded);
+  ASSERT_TRUE(RunApp()) << "the close request ends it";
   ASSERT_EQ(h->frames, 4);
   EXPECT_EQ(program().seedtext, u"83648") << "the blank seed on the clock's most negative value";
   auto first = OfKind(h->frames_drawn[0], DrawKind::Oval);
@@ -302,6 +310,42 @@ TEST_F(Program, WinIsRecordedOnceWithTheFrozenTime) {
     EXPECT_TRUE(latest.when >= before && latest.when <= NowUtcMillis()) << i;
     EXPECT_EQ(program().records->Best("hello")->ms, fastest) << i;
   }
+  program().records.reset();
+  EXPECT_EQ(messages.str(), "");
+}
+
+// Fault: a win that could not be written while another game held the records file waited in memory
+// until the next win or the close, so a crash in between lost it. The frames after it write it.
+TEST_F(Program, AWinThatFindsTheFileBusyIsWrittenOnTheFollowingFrames) {
+  DataHome home;
+  std::ostringstream messages;
+  OpenRecords(messages);
+  ASSERT_TRUE(program().records) << messages.str();
+  program().firstseed = u"busy";
+  App app;
+  auto step = [&app] { return StepFrame([&app] { return app.Step(); }); };
+  ASSERT_TRUE(step());
+  const Ref<game> g = app.current();
+  ASSERT_TRUE(g);
+  for (auto& w : g->galaxy->worlds) w->owner = g->you;  // won at the next frame
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(home.file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_TRUE(step());
+  ASSERT_TRUE(g->won);
+  EXPECT_EQ(program().records->pending(), 1u) << "the file is held by another game";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(step());
+  EXPECT_EQ(program().records->pending(), 1u) << "still held";
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  ASSERT_TRUE(step());
+  EXPECT_EQ(program().records->pending(), 0u) << "written at the first frame the file was free";
+  std::optional<std::vector<Win>> wins = program().records->Wins("busy");
+  ASSERT_TRUE(wins);
+  ASSERT_EQ(wins->size(), 1u);
+  EXPECT_EQ(wins->front().ms, g->elapsed);
   program().records.reset();
   EXPECT_EQ(messages.str(), "");
 }

@@ -19,8 +19,8 @@ class Prompt : public GameTest {
 
 TEST_F(Prompt, EnterHeldReturnsThePrefilledTextWithoutAFrame) {
   h->SetKey(13, true);
-  EXPECT_EQ(askseed(u"83648"), u"83648");
-  EXPECT_EQ(askseed(u""), u"");
+  EXPECT_EQ(AskSeed(u"83648"), u"83648");
+  EXPECT_EQ(AskSeed(u""), u"");
   EXPECT_EQ(h->frames, 0) << "the confirming frame is not flipped";
 }
 
@@ -30,7 +30,7 @@ TEST_F(Prompt, TypedTextFollowsThePrefillAndEnterEndsIt) {
     if (b.frames == 1) b.Type(u"xy");
     if (b.frames == 4) b.SetKey(13, true);
   };
-  EXPECT_EQ(askseed(u"abc"), u"abcxy");
+  EXPECT_EQ(AskSeed(u"abc"), u"abcxy");
   EXPECT_EQ(h->frames, 4);
 }
 
@@ -39,7 +39,7 @@ TEST_F(Prompt, TypedTextFollowsThePrefillAndEnterEndsIt) {
 TEST_F(Prompt, EnterTakesEveryCharacterTypedBeforeIt) {
   h->Type(u"orbivane");
   h->SetKey(13, true);
-  EXPECT_EQ(askseed(u""), u"orbivane");
+  EXPECT_EQ(AskSeed(u""), u"orbivane");
   EXPECT_EQ(h->frames, 7) << "one frame per waiting character, the last one not flipped";
   EXPECT_EQ(GetChar(), 0);
 }
@@ -56,7 +56,7 @@ TEST_F(Prompt, EnterTappedBeforeTheQueueDrainsStillConfirms) {
     }
     if (b.frames == 20) b.RequestClose();
   };
-  EXPECT_EQ(askseed(u""), u"xyz");
+  EXPECT_EQ(AskSeed(u""), u"xyz");
   EXPECT_EQ(h->frames, 2) << "one frame for each character typed before Enter, the last not flipped";
   EXPECT_EQ(GetChar(), 'q') << "a character typed after Enter is not part of the seed";
 }
@@ -66,7 +66,7 @@ TEST_F(Prompt, EscapeDoesNothing) {
     if (b.frames == 1) b.SetKey(27, true);
     if (b.frames == 5) b.SetKey(13, true);
   };
-  EXPECT_EQ(askseed(u"seed"), u"seed");
+  EXPECT_EQ(AskSeed(u"seed"), u"seed");
   EXPECT_EQ(h->frames, 5);
 }
 
@@ -74,7 +74,7 @@ TEST_F(Prompt, CloseEndsTheProgram) {
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 2) b.RequestClose();
   };
-  EXPECT_THROW(askseed(u"x"), ProgramEnded);
+  EXPECT_TRUE(RunApp()) << "the close request ends it";
   EXPECT_EQ(h->frames, 2);
 }
 
@@ -83,7 +83,7 @@ TEST_F(Prompt, FramesArePacedToThirtyMilliseconds) {
     if (b.frames == 10) b.SetKey(13, true);
   };
   const int32_t start = h->clock;
-  askseed(u"");
+  AskSeed(u"");
   const int32_t d = h->clock - start;
   EXPECT_TRUE(d >= 300 && d <= 340) << d << " ms for 10 frames";
 }
@@ -92,7 +92,7 @@ TEST_F(Prompt, FrameShowsTheStripTheCaptionAndTheText) {
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(13, true);
   };
-  askseed(u"abc");
+  AskSeed(u"abc");
   ASSERT_EQ(h->frames_drawn.size(), 1u);
   const DrawList& frame = h->frames_drawn[0];
   EXPECT_EQ(frame[0].kind, DrawKind::Clear);
@@ -164,7 +164,7 @@ TEST_F(PromptWithRecords, ShowsTheBestOfTheSeedAsTypedAndNothingForOthers) {
     h->on_frame = [total](HeadlessBackend& b) {
       if (b.frames == total) b.SetKey(13, true);
     };
-    askseed(row.prefill);
+    AskSeed(row.prefill);
     h->SetKey(13, false);
     ASSERT_EQ(h->frames_drawn.size(), row.shown.size()) << ToUtf8(row.prefill) << ToUtf8(row.typed);
     for (std::size_t i = 0; i < row.shown.size(); ++i)
@@ -176,7 +176,7 @@ TEST_F(PromptWithRecords, DrawsTheBestLineAfterAnUnchangedPrompt) {
   auto frame_of = [&](const String& prefill) {
     h->frames_drawn.clear();
     h->on_frame = [](HeadlessBackend& b) { b.SetKey(13, true); };
-    askseed(prefill);
+    AskSeed(prefill);
     h->SetKey(13, false);
     return h->frames_drawn.at(0);
   };

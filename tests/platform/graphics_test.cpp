@@ -39,18 +39,47 @@ TEST_F(Graphics, FlipDoesNotWaitWhenLateAndRestartsFromNow) {
   EXPECT_EQ(h->clock - restart, 16) << "the next tick counts from the late flip";
 }
 
-TEST_F(Graphics, FramePacingOnTheVirtualClock) {
-  // The game's pacing: after Flip, sleep what is left of 30 ms since the frame start.
+// The frame loop: each frame is shown, then paced to 30 ms from its Cls, whatever came before the
+// Cls in the same step (a galaxy generated between the prompt's last frame and the game's first).
+TEST_F(Graphics, StepFramePacesEachFrameFromItsCls) {
   OpenGraphics(640, 480, 0, 60, 0);
-  Flip(-1);
-  for (int i = 0; i < 10; ++i) {
-    int32_t start = ClockMillis();
-    Flip(-1);
-    int32_t d = ClockMillis() - start;
-    if (d < 30) SleepMillis(30 - d);
-    EXPECT_GE(ClockMillis() - start, 30);
-    EXPECT_LE(ClockMillis() - start, 34);
+  struct Row {
+    int32_t before_cls, after_cls;  // virtual ms the step spends
+    int32_t least, most;            // ms from the Cls to the end of the frame
+  } rows[] = {
+      {0, 0, 30, 34}, {0, 12, 30, 34}, {0, 29, 30, 46}, {0, 45, 45, 62}, {100, 0, 30, 34}, {500, 10, 30, 34},
+  };
+  for (const Row& row : rows) {
+    int32_t cls = 0;
+    const int shown = h->frames;
+    EXPECT_TRUE(StepFrame([&] {
+      h->clock += row.before_cls;
+      Cls();
+      cls = h->clock;
+      h->clock += row.after_cls;
+      return true;
+    }));
+    EXPECT_EQ(h->frames, shown + 1) << "shown once";
+    const int32_t d = h->clock - cls;
+    EXPECT_TRUE(d >= row.least && d <= row.most) << row.before_cls << " + " << row.after_cls << ": " << d;
   }
+}
+
+TEST_F(Graphics, AFrameThatEndsTheLoopIsNotShownAndRunFramesReturns) {
+  OpenGraphics(640, 480, 0, 60, 0);
+  const int32_t before = h->clock;
+  EXPECT_FALSE(StepFrame([] { Cls(); DrawRect(0, 0, 1, 1); return false; }));
+  EXPECT_EQ(h->frames, 0);
+  EXPECT_EQ(h->clock, before) << "no wait for a frame that is not shown";
+
+  int steps = 0;
+  RunFrames([&] {
+    Cls();
+    return ++steps < 5;
+  });
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(h->frames, 4);
+  EXPECT_GE(h->clock - before, 4 * 30) << "paced like StepFrame";
 }
 
 TEST_F(Graphics, TheClockWrapsWithoutUndefinedBehaviour) {
@@ -149,7 +178,9 @@ TEST_F(Graphics, WindowAndProcessThroughTheBackend) {
   Notify(u"hello", 0);
   ASSERT_EQ(h->notes.size(), 1u);
   EXPECT_EQ(h->notes[0].first, u"Orbivane");
-  EXPECT_THROW(EndProgram(), ProgramEnded);
+#if GTEST_HAS_DEATH_TEST
+  EXPECT_EXIT(EndProgram(), ::testing::ExitedWithCode(0), "");
+#endif
   h->can_open = false;
   EXPECT_FALSE(OpenGraphics(10, 10));
 }

@@ -1,0 +1,41 @@
+// The screens one after another: the seed prompt, a game, and back, a frame at a time.
+#include "game/app.h"
+
+#include <utility>
+
+#include "platform/graphics.h"
+
+namespace orbivane {
+
+bool App::Step() {
+  if (shown) {
+    // NOTE: tested as the frame before ended, after it was shown and paced, as a player sees it.
+    if (playing && KeyDown(27)) {
+      playing = nullptr;
+    } else if (CloseRequested()) {
+      return false;
+    }
+  }
+  shown = true;
+  if (program().records) program().records->Flush();
+  if (!playing && !Prompt()) return true;
+  playing->frame();
+  return true;
+}
+
+bool App::Prompt() {
+  ProgramState& st = program();
+  if (st.firstseed) {
+    String typed = std::move(*st.firstseed);
+    st.firstseed.reset();
+    playing = StartGame(typed);
+    return true;
+  }
+  if (!prompt) prompt = std::make_shared<seedprompt>(st.seedtext);
+  if (!prompt->frame()) return false;
+  playing = StartGame(prompt->text());
+  prompt = nullptr;
+  return true;
+}
+
+}  // namespace orbivane
