@@ -1,13 +1,17 @@
 // The browser build's entry: the game on the web backend, and the page's hooks. The hooks are
 // C functions the page (and the browser tests) call: the current galaxy as JSON, and the page's
-// own frame measurements.
+// own frame measurements. A link ?seed=TEXT starts the first game on that seed, as --seed does on
+// the desktop, and every game started puts its own link in the address bar.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "backends/web/web_backend.h"
 #include "game/app.h"
+#include "game/program.h"
+#include "game/seedprompt.h"
 #include "game/worlds_json.h"
 
 namespace {
@@ -15,6 +19,40 @@ namespace {
 orbivane::App* app = nullptr;  // the screens; lives as long as the page
 orbivane::WebBackend* web = nullptr;
 std::string json;
+const orbivane::game* linked = nullptr;  // the game whose link the address bar shows
+
+// The address bar shows ?seed=TEXT for the game just started (the page is not reloaded; the other
+// parameters stay).
+EM_JS(void, orbivane_show_link, (const char* seed), {
+  var url = new URL(location.href);
+  url.searchParams.set('seed', UTF8ToString(seed));
+  history.replaceState(history.state, '', url.href);
+});
+
+// ?seed=TEXT: the first game's seed, as if typed at the prompt; a seed the prompt could not take
+// leaves the prompt up.
+void TakeSeedLink() {
+  using namespace orbivane;
+  const std::optional<std::string> seed = PageParameter("seed");
+  if (!seed) return;
+  const String text = FromUtf8(*seed);
+  if (std::string why = SeedRefusal(text); !why.empty()) {
+    std::fprintf(stderr, "orbivane: ?seed=: %s\n", why.c_str());
+    return;
+  }
+  program().firstseed = text;
+}
+
+// One frame of the game, then what the page shows around it: the link of a game just started, and
+// the phone's keyboard only while the seed prompt is up.
+bool Step() {
+  const bool going = app->Step();
+  const orbivane::game* now = app->current().get();
+  if (now != linked && now) orbivane_show_link(orbivane::ToUtf8(orbivane::program().seedtext).c_str());
+  linked = now;
+  web->WantText(going && !now);
+  return going;
+}
 
 }  // namespace
 
@@ -43,7 +81,8 @@ int main() {
     std::fprintf(stderr, "orbivane: %s\n", why.c_str());
     return 1;
   }
+  TakeSeedLink();
   app = new App;
-  RunFrames([] { return app->Step(); });  // the page runs the frames from here on
+  RunFrames(Step);  // the page runs the frames from here on
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/gl/gl_renderer.h"
+#include "backends/web/web_input.h"
 #include "backends/web/web_keys.h"
 
 namespace orbivane {
@@ -19,12 +20,8 @@ namespace orbivane {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-
-// A page event, kept until the next poll.
-struct Event {
-  enum Kind { Key, Char, Move, Button, Wheel, Focus } kind;
-  int a = 0, b = 0, c = 0;  // Key: code, down. Char: unit. Move: x, y. Button: button, down, -. Wheel: notches.
-};
+// How far a finger may move (canvas pixels) and still tap.
+constexpr double kTapSlop = 10;
 
 // Canvas pixels of a point in the page's CSS pixels: the page may show the canvas scaled down.
 EM_JS(void, orbivane_canvas_point, (double cx, double cy, int* out), {
@@ -40,6 +37,53 @@ EM_JS(void, orbivane_canvas_point, (double cx, double cy, int* out), {
 
 EM_JS(int, orbivane_screen_width, (), { return screen.width | 0; });
 EM_JS(int, orbivane_screen_height, (), { return screen.height | 0; });
+
+// A phone or tablet: the primary pointer is a finger.
+EM_JS(int, orbivane_touch_screen, (), { return matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+// The page's visible area in CSS pixels.
+EM_JS(int, orbivane_viewport_width, (), { return Math.max(1, innerWidth | 0); });
+EM_JS(int, orbivane_viewport_height, (), { return Math.max(1, innerHeight | 0); });
+// The canvas shown over the whole visible area.
+EM_JS(void, orbivane_fill_viewport, (), {
+  var s = Module['canvas'].style;
+  s.width = innerWidth + 'px';
+  s.height = innerHeight + 'px';
+  s.maxWidth = s.maxHeight = 'none';
+});
+
+// The page's text input (visually hidden) takes the focus, so a phone opens its keyboard; or gives
+// it back to the canvas, which closes that keyboard. Only a handler of the user's own touch may
+// open the keyboard.
+EM_JS(void, orbivane_text_input, (int on), {
+  var input = document.getElementById('keys');
+  if (!input) return;
+  if (on) {
+    if (document.activeElement !== input) {
+      input.value = '';
+      input.focus();
+    }
+  } else if (document.activeElement === input) {
+    input.blur();
+    input.value = '';
+  }
+});
+
+// The text input's edits as the field's keys: every 'input' event is compared with the value
+// before it; what it removed from the end is that many Backspaces, what it added is typed. A
+// phone keyboard's words, suggestions and corrections all arrive this way.
+EM_JS(void, orbivane_listen_text_input, (), {
+  var input = document.getElementById('keys');
+  if (!input) return;
+  var last = '';
+  input.addEventListener('input', function() {
+    var now = input.value, same = 0;
+    while (same < last.length && same < now.length && last.charCodeAt(same) === now.charCodeAt(same)) same++;
+    for (var i = same; i < last.length; i++) _orbivane_web_text(8, 0);
+    for (var i = same; i < now.length; i++) _orbivane_web_text(0, now.charCodeAt(i));
+    last = now;
+  });
+  input.addEventListener('blur', function() { input.value = last = ''; });
+});
 
 EM_JS(void, orbivane_suppress_context_menu, (), {
   Module['canvas'].addEventListener('contextmenu', function(e) { e.preventDefault(); });
@@ -66,9 +110,13 @@ bool GameKey(int vk, bool ctrl) {
   }
 }
 
+class Web;
+Web* the_web = nullptr;  // for the page's text input, which calls in through a C function
+
 class Web : public WebBackend {
  public:
   Web() {
+    the_web = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
     emscripten_set_mousedown_callback(kCanvas, this, true, OnMouse);
@@ -77,10 +125,35 @@ class Web : public WebBackend {
     emscripten_set_wheel_callback(kCanvas, this, true, OnWheel);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+    emscripten_set_touchstart_callback(kCanvas, this, true, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, true, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, true, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, true, OnTouch);
+    orbivane_listen_text_input();
+    touchscreen_ = orbivane_touch_screen() != 0;
+  }
+  ~Web() override { the_web = nullptr; }
+
+  void WantText(bool on) override {
+    if (wants_text_ == on) return;
+    wants_text_ = on;
+    if (!on) orbivane_text_input(0);
   }
 
-  // The one display mode is the screen's.
+  // What the page's text input typed: a Backspace (key 8), or one UTF-16 unit.
+  void Typed(int key, int unit) {
+    if (key) {
+      events_.Push({PageEvent::Key, key, 1});
+      events_.Push({PageEvent::Key, key, 0});
+    } else {
+      events_.Push({PageEvent::Char, unit});
+    }
+  }
+
+  // The one display mode is the screen's. On a phone or tablet the canvas fills the page instead:
+  // the mode is the page's area plus what the game takes off a desktop screen for a window.
   std::vector<GraphicsMode> DesktopModes() override {
+    if (touchscreen_) return {{orbivane_viewport_width() + 192, orbivane_viewport_height() + 128, 32, 60}};
     return {{orbivane_screen_width(), orbivane_screen_height(), 32, 60}};
   }
 
@@ -103,6 +176,7 @@ class Web : public WebBackend {
     std::string why;
     if (!renderer_.Init(&why)) return false;
     orbivane_suppress_context_menu();
+    if (touchscreen_) orbivane_fill_viewport();
     SetTitle(title);
     width_ = width;
     height_ = height;
@@ -117,11 +191,9 @@ class Web : public WebBackend {
     if (stats.frames++ == 0) stats.first_frame_ms = emscripten_get_now();
   }
 
-  void PumpEvents(InputState& in) override {
-    for (const Event& e : events_) Apply(e, in);
-    events_.clear();
-    in.MergeModifiers();
-  }
+  // NOTE: the page's events are handed over once a frame, before its step (OnAnimationFrame):
+  // events only arrive between frames, so there is never anything new here.
+  void PumpEvents(InputState&) override {}
 
   // The page's monotonic clock, wrapped to 32 bits.
   int32_t ClockMillis() override {
@@ -146,19 +218,6 @@ class Web : public WebBackend {
   }
 
  private:
-  static void Apply(const Event& e, InputState& in) {
-    switch (e.kind) {
-      case Event::Key: in.keys[static_cast<std::size_t>(e.a)] = e.b ? 1 : 0; break;
-      case Event::Char: in.Type(static_cast<char16_t>(e.a)); break;
-      case Event::Move: in.mousex = e.a, in.mousey = e.b; break;
-      case Event::Button: in.buttons[static_cast<std::size_t>(e.a)] = e.b ? 1 : 0; break;
-      case Event::Wheel:
-        in.mousez = static_cast<int32_t>(static_cast<uint32_t>(in.mousez) + static_cast<uint32_t>(e.a));
-        break;
-      case Event::Focus: in.FocusChanged(); break;
-    }
-  }
-
   // One frame when minms have passed since the last one began (a 60 Hz display: every other
   // animation frame); when the step is done, the loop stops and the tab keeps the last frame.
   static void OnAnimationFrame(void* self) {
@@ -166,6 +225,8 @@ class Web : public WebBackend {
     const double start = emscripten_get_now();
     if (start - web.framestart_ < web.minms_) return;
     web.framestart_ = start;
+    web.touch_.Tick(web.ClockMillis(), web.events_);
+    web.events_.NextFrame(CurrentInput());
     if (!web.step_()) {
       emscripten_cancel_main_loop();
       return;
@@ -178,10 +239,10 @@ class Web : public WebBackend {
     auto& web = *static_cast<Web*>(self);
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const int vk = VirtualKeyFromDom(e->key, e->code, static_cast<int>(e->location));
-    if (vk >= 1 && vk <= 255) web.events_.push_back({Event::Key, vk, down ? 1 : 0});
+    if (vk >= 1 && vk <= 255) web.events_.Push({PageEvent::Key, vk, down ? 1 : 0});
     if (!down) return EM_FALSE;
     const std::u16string typed = TypedFromDom(e->key, e->ctrlKey, e->altKey, e->metaKey);
-    for (char16_t c : typed) web.events_.push_back({Event::Char, c});
+    for (char16_t c : typed) web.events_.Push({PageEvent::Char, c});
     return !typed.empty() || GameKey(vk, e->ctrlKey && !e->altKey) ? EM_TRUE : EM_FALSE;
   }
 
@@ -189,35 +250,85 @@ class Web : public WebBackend {
     auto& web = *static_cast<Web*>(self);
     int p[2];
     orbivane_canvas_point(e->clientX, e->clientY, p);
-    web.events_.push_back({Event::Move, p[0], p[1]});
+    web.events_.Push({PageEvent::Move, p[0], p[1]});
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    if (int b = ButtonFromDom(e->button)) web.events_.push_back({Event::Button, b, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+    if (int b = ButtonFromDom(e->button)) web.events_.Push({PageEvent::Button, b, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;  // no text selection, no autoscroll
   }
 
   // One notch per wheel event, + away from the user (the page's deltaY is + towards the user).
   static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
     if (e->deltaY == 0) return EM_TRUE;
-    static_cast<Web*>(self)->events_.push_back({Event::Wheel, e->deltaY < 0 ? 1 : -1});
+    static_cast<Web*>(self)->events_.Push({PageEvent::Wheel, e->deltaY < 0 ? 1 : -1});
     return EM_TRUE;
   }
 
-  static EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void* self) {
-    static_cast<Web*>(self)->events_.push_back({Event::Focus});
+  // The page's window losing or regaining the focus; the focus moving between the canvas and the
+  // text input inside the page is no such change.
+  static EM_BOOL OnFocus(int, const EmscriptenFocusEvent* e, void* self) {
+    if (e->nodeName[0] == 0) static_cast<Web*>(self)->events_.Push({PageEvent::Focus});
     return EM_FALSE;
+  }
+
+  // Fingers on the canvas, in canvas pixels. Taken from the page (no scrolling, no page zoom, no
+  // mouse events made up from them); a finger lifted at the seed prompt opens the phone's keyboard.
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto& web = *static_cast<Web*>(self);
+    const int32_t now = web.ClockMillis();
+    if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+      web.touch_.Cancel(web.events_);
+      return EM_TRUE;
+    }
+    for (int i = 0; i < e->numTouches && i < 32; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      int p[2];
+      orbivane_canvas_point(static_cast<double>(t.clientX), static_cast<double>(t.clientY), p);
+      const int id = static_cast<int>(t.identifier);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) web.touch_.Start(id, p[0], p[1], now, web.events_);
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) web.touch_.Move(id, p[0], p[1], web.events_);
+      if (type == EMSCRIPTEN_EVENT_TOUCHEND) web.touch_.End(id, p[0], p[1], now, web.events_);
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && web.wants_text_) orbivane_text_input(1);
+    return EM_TRUE;
   }
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   GlRenderer renderer_;
   int width_ = 0, height_ = 0;
-  std::vector<Event> events_;
+  FrameBatcher events_;
+  TouchGestures touch_{kTapSlop};
+  bool touchscreen_ = false;
+  bool wants_text_ = false;
   FrameStep step_;
   int32_t minms_ = 0;
   double framestart_ = -1e9;  // the first animation frame runs a frame
 };
 
+EM_JS(int, orbivane_page_parameter_length, (const char* name), {
+  var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+  return v === null ? -1 : lengthBytesUTF8(v);
+});
+EM_JS(void, orbivane_page_parameter, (const char* name, char* out, int size), {
+  stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || '', out, size);
+});
+
 }  // namespace
 
 std::unique_ptr<WebBackend> MakeWebBackend() { return std::make_unique<Web>(); }
 
+std::optional<std::string> PageParameter(const std::string& name) {
+  const int n = orbivane_page_parameter_length(name.c_str());
+  if (n < 0) return std::nullopt;
+  std::string value(static_cast<std::size_t>(n) + 1, '\0');
+  orbivane_page_parameter(name.c_str(), value.data(), n + 1);
+  value.resize(static_cast<std::size_t>(n));
+  return value;
+}
+
 }  // namespace orbivane
+
+// The page's text input calls in here (orbivane_listen_text_input).
+extern "C" EMSCRIPTEN_KEEPALIVE void orbivane_web_text(int key, int unit) {
+  if (orbivane::the_web) orbivane::the_web->Typed(key, unit);
+}

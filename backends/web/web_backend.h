@@ -9,10 +9,14 @@
 //   WebBackend& web = *b;
 //   SetBackend(std::move(b));
 //   ... web.stats.frames, web.stats.first_frame_ms
+//   web.WantText(true);                  // the seed prompt is up: a tap opens the phone's keyboard
+//   PageParameter("seed")                // ?seed=... of the page's address
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/backend.h"
 
@@ -30,9 +34,18 @@ class WebBackend : public Backend {
  public:
   WebFrameStats stats;
   virtual ~WebBackend() = default;
+  // Whether the application reads typed text now (a text field is up). Then a finger lifted from
+  // the canvas gives the focus to the page's text input, so a phone opens its keyboard; what that
+  // keyboard types arrives as typed characters and keys. Off: the keyboard closes.
+  virtual void WantText(bool on) = 0;
 };
 
-// The browser backend; it listens to the page's events from now on. The window is the canvas.
+// The browser backend; it listens to the page's events from now on. The window is the canvas. On
+// a phone or tablet (a finger is the primary pointer) the canvas fills the page.
 std::unique_ptr<WebBackend> MakeWebBackend();
+
+// The page address's query parameter `name` (?name=value), decoded; none when it is absent. The
+// one place the page's query is read.
+std::optional<std::string> PageParameter(const std::string& name);
 
 }  // namespace orbivane
