@@ -64,6 +64,33 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
   return json.c_str();
 }
 
+// The game being played ("" at the seed prompt), for the tests: the view, the worlds the player
+// owns (by their place in orbivane_worlds_json), the resources and whether it is won.
+EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
+  const orbivane::game* g = app ? app->current().get() : nullptr;
+  json.clear();
+  if (!g) return json.c_str();
+  char view[160];
+  std::snprintf(view, sizeof view, "{\"zoom\":%.17g,\"x\":%.17g,\"y\":%.17g,\"owned\":[", g->view->zoom, g->view->x,
+                g->view->y);
+  json = view;
+  int i = 0;
+  bool first = true;
+  for (const auto& w : g->galaxy->worlds) {
+    if (w->owner == g->you) json += (first ? "" : ",") + std::to_string(i), first = false;
+    ++i;
+  }
+  json += "],\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
+          "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") + "}";
+  return json.c_str();
+}
+
+// For the tests: n more of each resource for the player of the game being played.
+EMSCRIPTEN_KEEPALIVE void orbivane_test_give(int n) {
+  if (app && app->current())
+    for (auto& r : app->current()->you->resource) r += n;
+}
+
 // Frames shown, ms from the page's start to the first frame, ms the frame steps ran in all.
 EMSCRIPTEN_KEEPALIVE double orbivane_frames() { return web ? double(web->stats.frames) : 0; }
 EMSCRIPTEN_KEEPALIVE double orbivane_first_frame_ms() { return web ? web->stats.first_frame_ms : -1; }

@@ -1,0 +1,236 @@
+// The page on a phone, in Chromium's phone emulation (390 x 844 CSS pixels, device pixel ratio 3,
+// touch only): the canvas fills the page, a tap opens the phone's keyboard through the page's text
+// input and its Go key starts the galaxy the desktop build makes for the seed, fingers buy, drag,
+// pinch and reset the view (and nothing else), the page itself never zooms, ?seed= links, and a
+// second visit plays with the network cut. Touches go through the DevTools protocol.
+//
+//   ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
+//     node --test web/tests/phone.test.mjs
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+import { servePage } from './serve.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+let server, browser;
+
+before(async () => {
+  server = await servePage(process.env.ORBIVANE_PAGE_DIR);
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+// A phone's tab on the page (query: '?seed=...'); page errors fail the test that opened it.
+async function openPhone(query = '', context = null) {
+  const ctx = context || await browser.newContext(PHONE);
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(server.url + query);
+  await page.waitForFunction(() => {
+    try { return Module._orbivane_frames() > 2; } catch (e) { return false; }
+  }, null, { timeout: 60000 });
+  const cdp = await ctx.newCDPSession(page);
+  return { ctx, page, cdp, errors };
+}
+
+const worldsText = (page) => page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()));
+const state = async (page) => {
+  const text = await page.evaluate(() => Module.UTF8ToString(Module._orbivane_state_json()));
+  return text ? JSON.parse(text) : null;
+};
+
+async function settle(page, n = 4) {
+  const start = await page.evaluate(() => Module._orbivane_frames());
+  await page.waitForFunction((s) => Module._orbivane_frames() >= s, start + n, { timeout: 20000 });
+}
+
+const desktopWorlds = (seed) => execFileSync(process.env.ORBIVANE_WORLDS_JSON, [seed], { encoding: 'utf8' }).trim();
+
+// Fingers through the DevTools protocol: touch(cdp, 'touchStart', [[x, y], ...]) in CSS pixels,
+// every finger down after the event (none for the last touchEnd).
+const touch = (cdp, type, points) => cdp.send('Input.dispatchTouchEvent', {
+  type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+});
+
+async function tap(page, cdp, x, y) {
+  await touch(cdp, 'touchStart', [[x, y]]);
+  await settle(page, 2);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// The page's geometry: canvas pixels per CSS pixel, and where world i is drawn (CSS pixels).
+async function geometry(page) {
+  return page.evaluate(() => {
+    const c = Module.canvas, r = c.getBoundingClientRect();
+    return { W: c.width, H: c.height, left: r.left, top: r.top, ratio: c.width / r.width };
+  });
+}
+function cssOf(g, w, view) {
+  const x = w.x * view.zoom + Math.floor(g.W / 2) - view.x;
+  const y = w.y * view.zoom + Math.floor(g.H / 2) - view.y;
+  return [g.left + x / g.ratio, g.top + y / g.ratio];
+}
+
+// Worlds for sale (linked to an owned world, not owned) well inside the page and clear of the
+// display's panels, nearest the galaxy's centre first.
+function forSale(g, worlds, view) {
+  const owned = new Set(view.owned);
+  const inside = ([x, y]) => x > 20 && x < 370 && y > 20 && y < 800 && !(x < 200 && y < 110);
+  return worlds.map((w, i) => ({ ...w, i }))
+    .filter((w) => !owned.has(w.i) && w.links.some((l) => owned.has(l)) && inside(cssOf(g, w, view)))
+    .sort((a, b) => Math.hypot(a.x, a.y) - Math.hypot(b.x, b.y));
+}
+
+// ---- the tests -----------------------------------------------------------------------------------
+
+test('on a phone the canvas fills the page and the page never scrolls or zooms', async () => {
+  const { ctx, page, errors } = await openPhone();
+  const g = await geometry(page);
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, innerWidth, innerHeight];
+  });
+  assert.deepEqual(box, [0, 0, 390, 844, 390, 844]);
+  assert.ok(g.W >= 390 && g.H >= 844, `canvas ${g.W} x ${g.H}`);
+  const sizing = await page.evaluate(() => [getComputedStyle(Module.canvas).touchAction,
+                                            document.querySelector('meta[name=viewport]').content]);
+  assert.equal(sizing[0], 'none');
+  assert.match(sizing[1], /user-scalable=no/);
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('a tap opens the phone keyboard; what it types and its Go key start the desktop\'s galaxy', async () => {
+  const { ctx, page, cdp, errors } = await openPhone();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  await tap(page, cdp, 200, 600);
+  await page.waitForFunction(() => document.activeElement.id === 'keys', null, { timeout: 5000 });
+  const input = await page.evaluate(() => {
+    const k = document.getElementById('keys');
+    return [k.getAttribute('autocorrect'), k.getAttribute('autocapitalize'), k.spellcheck, k.autocomplete];
+  });
+  assert.deepEqual(input, ['off', 'none', false, 'off']);
+  // A keyboard with words and corrections: text arrives in pieces, and a correction rewrites the end.
+  await page.keyboard.insertText('Zebrx');
+  await page.evaluate(() => {
+    const k = document.getElementById('keys');
+    k.value = 'Zebra 7';
+    k.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText' }));
+  });
+  await settle(page, 12);  // the field takes one character a frame
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(await worldsText(page), desktopWorlds('Zebra 7'));
+  assert.equal(new URL(page.url()).searchParams.get('seed'), 'zebra 7');
+  await settle(page);
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'keys', 'the keyboard closes');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('?seed= opens the desktop\'s galaxy; a seed the prompt cannot take opens the prompt', async () => {
+  for (const seed of ['Orbivane', '12345']) {
+    const { ctx, page } = await openPhone('?seed=' + encodeURIComponent(seed));
+    assert.equal(await worldsText(page), desktopWorlds(seed), `seed ${seed}`);
+    await ctx.close();
+  }
+  const { ctx, page } = await openPhone('?seed=' + encodeURIComponent('snow\u00e9'));
+  await settle(page);
+  assert.equal(await worldsText(page), '', 'the prompt is up');
+  await ctx.close();
+});
+
+test('pinch, tap, drag and double tap: the view changes, and only a tap buys', async () => {
+  const { ctx, page, cdp, errors } = await openPhone('?seed=orbivane');
+  await page.evaluate(() => Module._orbivane_test_give(1000));
+  const worlds = JSON.parse(await worldsText(page)).worlds;
+  const g = await geometry(page);
+  let view = await state(page);
+  const owned = view.owned.length;
+
+  // Two fingers closing in: the galaxy zooms out a step per 1.25 of spread, nothing is bought,
+  // and the page itself keeps its zoom.
+  const [cx, cy] = [195, 450];
+  await touch(cdp, 'touchStart', [[cx - 120, cy]]);
+  await touch(cdp, 'touchStart', [[cx - 120, cy], [cx + 120, cy]]);
+  for (let s = 1; s <= 8; s++) {
+    await touch(cdp, 'touchMove', [[cx - 120 + 6 * s, cy], [cx + 120 - 6 * s, cy]]);
+    await settle(page, 1);
+  }
+  await touch(cdp, 'touchEnd', [[cx - 72, cy]]);
+  await touch(cdp, 'touchEnd', []);
+  await settle(page, 16);
+  view = await state(page);
+  assert.equal(view.zoom, 1 / 1.25 / 1.25);
+  assert.equal(view.owned.length, owned);
+  assert.equal(await page.evaluate(() => visualViewport.scale), 1);
+  const pinched = view;
+
+  // A tap: the world under it is bought once the double-tap window has passed; the view stays.
+  const target = forSale(g, worlds, view)[0];
+  await tap(page, cdp, ...cssOf(g, target, view));
+  await page.waitForFunction((i) => JSON.parse(Module.UTF8ToString(Module._orbivane_state_json())).owned.includes(i),
+                             target.i, { timeout: 10000 });
+  view = await state(page);
+  assert.equal(view.owned.length, owned + 1);
+  assert.deepEqual([view.zoom, view.x, view.y], [pinched.zoom, pinched.x, pinched.y]);
+
+  // A drag from a world for sale: the galaxy follows the finger, nothing is bought.
+  const from = cssOf(g, forSale(g, worlds, view)[0], view);
+  await touch(cdp, 'touchStart', [from]);
+  for (let s = 1; s <= 6; s++) {
+    await touch(cdp, 'touchMove', [[from[0] + 10 * s, from[1] - 5 * s]]);
+    await settle(page, 1);
+  }
+  await touch(cdp, 'touchEnd', []);
+  await settle(page, 16);
+  view = await state(page);
+  assert.equal(view.owned.length, owned + 1);
+  assert.equal(view.zoom, pinched.zoom);
+  assert.ok(Math.abs(view.x - pinched.x + 60 * g.ratio) <= g.ratio &&
+            Math.abs(view.y - pinched.y - 30 * g.ratio) <= g.ratio, `dragged to ${view.x}, ${view.y}`);
+  const dragged = view;
+
+  // A double tap on a world for sale: the zoom is reset, the offset and the worlds stay.
+  const [dx, dy] = cssOf(g, forSale(g, worlds, view)[0], view);
+  await tap(page, cdp, dx, dy);
+  await settle(page, 2);
+  await tap(page, cdp, dx + 2, dy);
+  await settle(page, 20);
+  view = await state(page);
+  assert.equal(view.zoom, 1);
+  assert.deepEqual([view.x, view.y, view.owned], [dragged.x, dragged.y, dragged.owned]);
+  assert.equal(await page.evaluate(() => [visualViewport.scale, scrollX, scrollY].join()), '1,0,0');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('a second visit plays with the network cut', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const { page } = await openPhone('?seed=orbivane', ctx);
+  // Once the worker is active its cache holds every file of the page.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await ctx.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbivane_frames &&
+                                   Module._orbivane_frames() > 2, null, { timeout: 60000 });
+  assert.equal(await worldsText(page), desktopWorlds('orbivane'));
+  const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+  assert.equal(manifest.display, 'standalone');
+  await ctx.close();
+});
