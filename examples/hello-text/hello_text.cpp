@@ -1,6 +1,7 @@
 // hello-text: a window showing a paragraph in the embedded font, wrapped to the window's width and
-// centred; closing the window ends the program. Shows the SDL backend, the frame loop (clear, draw,
-// Flip, close test), word wrapping (wraptext) and Font::Draw centring a line in a box.
+// centred; closing the window ends the program. Shows the SDL backend, the frame loop as a step that
+// RunFrames runs and paces (clear, draw, say whether to go on), word wrapping (wraptext) and
+// Font::Draw centring a line in a box.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,12 +51,15 @@ int main() {
   }
   const int top = (GraphicsHeight() - static_cast<int>(lines.size()) * font->height()) / 2;
 
-  for (;;) {
+  // One frame: clear, draw, and go on until the window is closed. RunFrames shows each frame and
+  // paces the loop; it returns when the step answers false.
+  RunFrames([&] {
     Cls();
     SetColor(255, 255, 255);
     for (std::size_t i = 0; i < lines.size(); ++i)
       font->Draw(lines[i], margin, top + static_cast<int>(i) * font->height(), Font::CENTER, box);
-    Flip(-1);
-    if (CloseRequested()) return 0;
-  }
+    return !CloseRequested();
+  });
+  SetBackend(nullptr);  // the window goes before the program ends
+  return 0;
 }

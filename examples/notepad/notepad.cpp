@@ -23,5 +23,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   orbivane::SetBackend(std::move(backend));
-  return RunNotepad(argv[1]);
+  const int status = RunNotepad(argv[1]);
+  orbivane::SetBackend(nullptr);  // the window goes before the program ends
+  return status;
 }

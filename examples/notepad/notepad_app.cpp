@@ -34,44 +34,54 @@ void ScrollToCursor(textfield& f) {
 
 }  // namespace
 
-int RunNotepad(const std::string& path) {
+bool Notepad::Open(const std::string& path, std::string* why) {
   const LoadedText file = LoadText(path);
   if (!file.error.empty()) {
-    std::fprintf(stderr, "notepad: %s\n", file.error.c_str());
-    return 1;
+    *why = file.error;
+    return false;
   }
   RegisterEmbeddedFont();
   loadfont(u"incbin::vemofont.ift");  // the first font loaded becomes the default font
-  const String name = FromUtf8(path.substr(path.rfind('/') + 1));
-  SetWindowTitle(name + u" - notepad");
+  path_ = path, eol_ = file.eol;
+  name_ = FromUtf8(path.substr(path.rfind('/') + 1));
+  SetWindowTitle(name_ + u" - notepad");
   if (!OpenGraphics(800, 600, 0, 60, 0)) {
-    std::fprintf(stderr, "notepad: cannot open a window\n");
+    *why = "cannot open a window";
+    return false;
+  }
+  field_ = textfield::Create(kMargin, kMargin, GraphicsWidth() - 2 * kMargin, 1 << 24,
+                             nullptr);  // the whole text answers the mouse
+  field_->text = saved_ = file.text;
+  field_->allowedchars = TypedCharacters(field_->allowedchars);
+  savekey_ = Key::Create(83, Key::ctrl);  // Ctrl+S
+  return true;
+}
+
+bool Notepad::Frame() {
+  Cls();
+  updatemodifiers();
+  mouseupdate();
+  field_->update();
+  if (savekey_->get() == 1) {
+    const std::string why = SaveText(path_, field_->text, eol_);
+    if (why.empty()) saved_ = field_->text;
+    status_ = why.empty() ? u" - saved" : u" - not saved: " + FromUtf8(why);
+  }
+  const String title = (field_->text != saved_ ? u"*" : u"") + name_ + u" - notepad" + status_;
+  if (title != WindowTitle()) SetWindowTitle(title);
+  ScrollToCursor(*field_);
+  SetColor(255, 255, 255);
+  field_->draw();
+  return !CloseRequested();
+}
+
+int RunNotepad(const std::string& path) {
+  Notepad pad;
+  std::string why;
+  if (!pad.Open(path, &why)) {
+    std::fprintf(stderr, "notepad: %s\n", why.c_str());
     return 1;
   }
-
-  Ref<textfield> field = textfield::Create(kMargin, kMargin, GraphicsWidth() - 2 * kMargin,
-                                           1 << 24, nullptr);  // the whole text answers the mouse
-  field->text = file.text;
-  field->allowedchars = TypedCharacters(field->allowedchars);
-  Ref<Key> savekey = Key::Create(83, Key::ctrl);  // Ctrl+S
-  String saved = file.text, status;
-
-  for (;;) {
-    Cls();
-    updatemodifiers();
-    mouseupdate();
-    field->update();
-    if (savekey->get() == 1) {
-      const std::string why = SaveText(path, field->text, file.eol);
-      if (why.empty()) saved = field->text;
-      status = why.empty() ? u" - saved" : u" - not saved: " + FromUtf8(why);
-    }
-    const String title = (field->text != saved ? u"*" : u"") + name + u" - notepad" + status;
-    if (title != WindowTitle()) SetWindowTitle(title);
-    ScrollToCursor(*field);
-    SetColor(255, 255, 255);
-    field->draw();
-    Flip(-1);
-    if (CloseRequested()) return 0;
-  }
+  RunFrames([&pad] { return pad.Frame(); });  // until the window is closed
+  return 0;
 }

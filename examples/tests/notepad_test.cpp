@@ -1,7 +1,8 @@
 // The notepad driven headless: a scripted session types, undoes and saves, and the file on disk is
 // exactly the expected text; files the field cannot hold faithfully are refused untouched; a save
-// that fails leaves the old file as it was. The script pattern (one step after each frame, the
-// window closed after the last) is how a program on this library can test its own frame loop.
+// that fails leaves the old file as it was. RunNotepad runs the notepad's frame step with RunFrames
+// as the program does; on the headless backend on_frame scripts each frame and closes the window
+// after the last (stopwatch_test.cpp shows the same pattern, and stepping frames one at a time).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
