@@ -2,14 +2,16 @@
 # The game in a browser tab.
 #   ./web.sh          builds the page into build-web/page/ (index.html, orbivane.js, orbivane.wasm),
 #                     installing emscripten and the npm packages when missing
-#   ./web.sh serve    serves that folder on 127.0.0.1 (port 8080, or $PORT) and prints the URL
+#   ./web.sh serve    serves that folder on 127.0.0.1 (port 8080, or $PORT) and prints the URL;
+#                     HOST=0.0.0.0 (or this machine's address) serves it to a phone on the same network
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = serve ]; then
   [ -f build-web/page/index.html ] || { echo "web.sh: no page yet; run ./web.sh first" >&2; exit 1; }
   port=${PORT:-8080}
-  echo "Orbivane: http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
+  host=${HOST:-127.0.0.1}
+  echo "Orbivane: http://$host:$port/"
+  exec python3 -m http.server "$port" --bind "$host" --directory build-web/page
 fi
 bash web/setup.sh
 # NOTE: emscripten's JS optimiser finds acorn only through NODE_PATH; node 18+ cannot be its

@@ -3,6 +3,7 @@
 //
 // Index: helpers -- where -- examining a file -- setting a file aside -- opening -- writing -- reading
 #include "game/records.h"
+#include "game/records_sql.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -28,20 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---- helpers ------------------------------------------------------------------------------------
-// "Orbv": marks a SQLite file as ours.
-constexpr int64_t kApplicationId = 0x4F726276;
-// kSteps[v] brings a file from schema version v to v + 1; a new release appends a step.
-constexpr const char* kSteps[] = {
-    "CREATE TABLE wins ("
-    " id INTEGER PRIMARY KEY,"
-    " seed TEXT NOT NULL,"         // seed text as played, lower case
-    " seedvalue INTEGER NOT NULL,"
-    " ms INTEGER NOT NULL,"        // elapsed time of the win
-    " wonat INTEGER NOT NULL,"     // UTC milliseconds since 1970
-    " version TEXT NOT NULL);"     // program version
-    "CREATE INDEX wins_by_seed ON wins (seed, ms);",
-};
-constexpr int64_t kSchemaVersion = static_cast<int64_t>(std::size(kSteps));
+using records_sql::kApplicationId;
+using records_sql::kSchemaVersion;
+using records_sql::kSteps;
 
 // A connection that closes itself unless handed on.
 struct Connection {
@@ -122,11 +112,7 @@ enum class Verdict { Ours, Blank, Foreign, Later, Failed };
 Verdict Identify(sqlite3* db, std::string* why, int64_t* schema = nullptr) {
   int64_t app = 0, version = 0, tables = 0;
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db,
-                              "SELECT (SELECT application_id FROM pragma_application_id),"
-                              " (SELECT user_version FROM pragma_user_version),"
-                              " (SELECT count(*) FROM sqlite_schema)",
-                              -1, &s, nullptr);
+  int rc = sqlite3_prepare_v2(db, records_sql::kIdentify, -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     app = sqlite3_column_int64(s, 0), version = sqlite3_column_int64(s, 1), tables = sqlite3_column_int64(s, 2);
@@ -359,12 +345,10 @@ bool RecordStore::Prepare() {
     sqlite3_stmt** stmt;
     const char* sql;
   } const statements[] = {
-      {&insert_, "INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES (?1, ?2, ?3, ?4, ?5)"},
-      {&best_, "SELECT min(ms), count(*), max(wonat) FROM wins WHERE seed = ?1"},
-      {&bests_,
-       "SELECT seed, min(ms), count(*), max(wonat) FROM wins GROUP BY seed ORDER BY min(ms), seed"},
-      {&wins_,
-       "SELECT seed, seedvalue, ms, wonat, version FROM wins WHERE seed = ?1 ORDER BY wonat DESC, id DESC"},
+      {&insert_, records_sql::kInsert},
+      {&best_, records_sql::kBest},
+      {&bests_, records_sql::kBests},
+      {&wins_, records_sql::kWins},
   };
   for (const auto& s : statements) {
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {

@@ -114,9 +114,11 @@ int32_t seedprompt::frame() {
   }
   const std::size_t queued = CurrentInput().chars.size();
   field->update();
-  // NOTE: looked up only when the text changes; the first frame looks up the pre-filled text.
-  if (field->text != bestfor) {
+  // NOTE: looked up only when the text or the records change; the first frame looks up the
+  // pre-filled text.
+  if (field->text != bestfor || program().records.get() != bestfrom) {
     bestfor = field->text;
+    bestfrom = program().records.get();
     best = BestLine(field->text);
   }
   field->draw();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "font/font.h"
+#include "game/records.h"
 #include "runtime/strings.h"
 #include "widgets/textfield.h"
 
@@ -36,6 +37,7 @@ class seedprompt {
   Ref<Font> font;  // the caption's
   int64_t before_enter = -1;
   std::optional<String> bestfor;  // the text the best line was looked up for
+  const RecordStore* bestfrom = nullptr;  // in these records (they may open while the prompt is up)
   String best;
 };
 

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,15 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
 EMSCRIPTEN_KEEPALIVE void orbivane_test_give(int n) {
   if (app && app->current())
     for (auto& r : app->current()->you->resource) r += n;
+}
+
+// The page has loaded SQLite's engine (on the player's first touch): the records open now.
+EMSCRIPTEN_KEEPALIVE void orbivane_records_ready() { orbivane::OpenRecords(std::cerr); }
+
+// 1 while the records are open and on, for the tests.
+EMSCRIPTEN_KEEPALIVE int orbivane_records_on() {
+  const auto& records = orbivane::program().records;
+  return records && !records->off() ? 1 : 0;
 }
 
 // Frames shown, ms from the page's start to the first frame, ms the frame steps ran in all.

@@ -9,8 +9,10 @@ const [template, dir] = process.argv.slice(2);
 const files = fs.readdirSync(dir).filter((f) => f !== 'sw.js' && fs.statSync(path.join(dir, f)).isFile()).sort();
 const hash = crypto.createHash('sha256');
 for (const f of files) hash.update(f).update('\0').update(fs.readFileSync(path.join(dir, f)));
-// The large icons are the browser's to fetch when the page is installed, not the page's to play.
-const list = ['./', ...files.filter((f) => f !== 'index.html' && !f.endsWith('-512.png'))];
+// The large icons are the browser's to fetch when the page is installed, and the records' engine
+// the page's to fetch at the player's first touch: the worker keeps them as they are fetched.
+const later = (f) => f.endsWith('-512.png') || f.startsWith('sqlite3.');
+const list = ['./', ...files.filter((f) => f !== 'index.html' && !later(f))];
 const sw = fs.readFileSync(template, 'utf8')
   .replace('@VERSION@', hash.digest('hex').slice(0, 16))
   .replace('@FILES@', JSON.stringify(list));

@@ -17,13 +17,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page's own files from the cache (any query: ?seed=... is the same page), anything else
-// from the network.
+// The page's own files from the cache (any query: ?seed=... is the same page); the others of the
+// site from the network, kept in the cache as they arrive (the records' engine, the large icons).
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   const page = request.mode === 'navigate' ? './' : request;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(page, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(request)));
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(page, { ignoreSearch: true })
+    .then((hit) => hit || fetch(request).then((response) => {
+      if (response.ok) cache.put(request, response.clone());
+      return response;
+    }))));
 });
