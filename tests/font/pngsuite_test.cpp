@@ -34,6 +34,8 @@ std::vector<uint8_t> FileBytes(const fs::path& p) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The comparison with ImageMagick, which the browser build cannot run.
+#ifndef __EMSCRIPTEN__
 uint32_t Big32(const std::vector<uint8_t>& b, std::size_t at) {
   return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
@@ -87,8 +89,11 @@ std::vector<uint8_t> IndependentDecode(const fs::path& p) {
   return out;
 }
 
+// ImageMagick comes with the set-up's packages: without it this fails rather than skips, so that a
+// missing tool cannot pass for a passing suite.
 TEST(PngSuite, ValidFilesDecodeLikeAnIndependentDecoder) {
-  if (!fs::exists(ORBIVANE_CONVERT)) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  ASSERT_TRUE(fs::exists(ORBIVANE_CONVERT)) << "ImageMagick's convert was not on PATH when the build was "
+                                               "configured (the set-up installs imagemagick)";
   std::vector<fs::path> files = SuiteFiles('x', false);
   ASSERT_GT(files.size(), 100u);
   for (const fs::path& p : files) {
@@ -115,6 +120,7 @@ TEST(PngSuite, ValidFilesDecodeLikeAnIndependentDecoder) {
       }
   }
 }
+#endif
 
 const char* FormatName(PixelFormat f) {
   switch (f) {
