@@ -13,12 +13,12 @@ if [ "${1:-}" = serve ]; then
   echo "Orbivane: http://$host:$port/"
   exec python3 -m http.server "$port" --bind "$host" --directory build-web/page
 fi
+source scripts/packages.sh
 bash web/setup.sh
 # NOTE: emscripten's JS optimiser finds acorn only through NODE_PATH; node 18+ cannot be its
 # cross-compiling emulator with the flag emcmake adds, so plain node is named.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORBIVANE_TESTS=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" "${LAUNCHER_OPTIONS[@]}" >/dev/null
 cmake --build build-web -j2 --target orbivane_page
 echo "Built build-web/page/: ./web.sh serve to play"

@@ -3,7 +3,8 @@
 # (fuzz/corpus/<target>/) as a regression set. Builds the fuzzing build first (clang-14, libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer) when needed. New inputs the fuzzer finds go to a
 # scratch folder in the build, not into the committed corpus; crash inputs go to <build>/artifacts/.
-# Prints one line per target (executions, corpus sizes) and exits non-zero when any target fails.
+# Prints one TAP line per target (executions, corpus sizes), then the plan; exits non-zero when any
+# target fails.
 #
 #   fuzz/run.sh 30                  # every target, 30 s each
 #   fuzz/run.sh 0                   # the committed corpora only
@@ -14,6 +15,8 @@ set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+source "$root/scripts/packages.sh"
+source "$root/scripts/tap.sh"
 seconds=${1:-30}
 shift || true
 build=${ORBIVANE_FUZZ_BUILD:-$root/build-fuzz}
@@ -27,21 +30,23 @@ if ! [[ $seconds =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -DORBIVANE_FUZZ=ON \
-    -DORBIVANE_WINDOW=OFF -DORBIVANE_TESTS=OFF >/dev/null || exit 1
-fi
-cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null || {
-  echo "fuzz build failed" >&2
+# Configured each time with every option named, so that nothing cached from before changes the build.
+mkdir -p "$build"
+if ! CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DORBIVANE_FUZZ=ON -DORBIVANE_WINDOW=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF \
+       -DORBIVANE_SANITIZE=OFF "${LAUNCHER_OPTIONS[@]}" >"$build/build.log" 2>&1 ||
+   ! cmake --build "$build" -j2 --target "${targets[@]}" >>"$build/build.log" 2>&1; then
+  tail -40 "$build/build.log" | tap_note
+  tap_not_ok "fuzz build" "see the messages above"
+  tap_end
   exit 1
-}
+fi
 
 count_files() { find "$1" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 
 # UndefinedBehaviorSanitizer reports count as crashes.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
-failed=0
 for t in "${targets[@]}"; do
   corpus=$here/corpus/$t
   scratch=$build/scratch/$t
@@ -58,15 +63,13 @@ for t in "${targets[@]}"; do
     -artifact_prefix="$artifacts/$t-" "$scratch" "$corpus" >"$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  verdict=ok
-  if [ $status -ne 0 ]; then
-    verdict="FAILED (exit $status, log $log)"
-    failed=1
-  fi
-  printf '%-16s %10s executions  corpus %4d committed + %5d found  %s\n' "$t" "${runs:-?}" \
-    "$(count_files "$corpus")" "$(count_files "$scratch")" "$verdict"
-  if [ $status -ne 0 ]; then
-    grep -E 'ERROR|check failed|runtime error|Test unit written' "$log" | head -5 | sed 's/^/    /'
+  what=$(printf '%-16s %10s executions, corpus %4d committed + %5d found' "$t" "${runs:-?}" \
+    "$(count_files "$corpus")" "$(count_files "$scratch")")
+  if [ $status -eq 0 ]; then
+    tap_ok "$what"
+  else
+    grep -E 'ERROR|check failed|runtime error|Test unit written' "$log" | head -5 | tap_note
+    tap_not_ok "$what" "exit $status, log $log"
   fi
 done
-exit $failed
+tap_end

@@ -12,10 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${ORBIVANE_FUZZ_BUILD:-$root/build-fuzz}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -DORBIVANE_FUZZ=ON \
-    -DORBIVANE_WINDOW=OFF -DORBIVANE_TESTS=OFF >/dev/null || exit 1
-fi
+source "$root/scripts/packages.sh"
+CC=${CC:-clang-14} CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORBIVANE_FUZZ=ON -DORBIVANE_WINDOW=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF \
+  -DORBIVANE_SANITIZE=OFF "${LAUNCHER_OPTIONS[@]}" >/dev/null || exit 1
 cmake --build "$build" -j2 --target orbivane_soak >/dev/null || {
   echo "soak build failed" >&2
   exit 1

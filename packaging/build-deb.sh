@@ -10,14 +10,11 @@ bash scripts/deps.sh "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
 dir=${1:-build-deb}
 
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 # NOTE: the prefix the package installs to, so that libraries go to Debian's multiarch folder.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DORBIVANE_TESTS=OFF -DORBIVANE_WINDOW=ON -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" "${launcher[@]}" >&2
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DORBIVANE_BENCH=OFF -DORBIVANE_FUZZ=OFF -DORBIVANE_SANITIZE=OFF \
+  "${LAUNCHER_OPTIONS[@]}" >&2
 cmake --build "$dir" -j"$(nproc)" >&2
 rm -f "$dir"/*.deb
 (cd "$dir" && cpack -G DEB >&2)

@@ -1,21 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Debian package (build-deb.sh) and checks it as a user would meet it: lintian, then the
 # package extracted with dpkg-deb -x into a temporary folder and its programs, man pages, desktop
-# entry and icons tried there. One line per check, "NAME ok" or "NAME FAILED: why"; exit status 1
-# when any check failed.
+# entry and icons tried there. One TAP line per check ("ok - NAME" or "not ok - NAME: why"), then the
+# plan; exit status 1 when any check failed.
 #   packaging/check-deb.sh [BUILD_DIR]
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/tap.sh
 dir=${1:-build-deb}
-failures=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-ok() { echo "$1 ok"; }
-bad() {
-  echo "$1 FAILED: $2"
-  failures=$((failures + 1))
-}
+ok() { tap_ok "$1"; }
+bad() { tap_not_ok "$1" "$2"; }
 # expect NAME WANT GOT: ok when the two texts are equal.
 expect() {
   if [ "$2" = "$3" ]; then ok "$1"; else bad "$1" "expected \"$2\", got \"$3\""; fi
@@ -29,15 +26,16 @@ check() {
 
 # ---- the package ---------------------------------------------------------------------------------
 if ! packaging/build-deb.sh "$dir" >"$tmp/debs" 2>"$tmp/build.log"; then
-  tail -30 "$tmp/build.log"
+  tail -30 "$tmp/build.log" | tap_note
   bad package.build "see the build log above"
+  tap_end
   exit 1
 fi
 ok package.build
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 deb="$dir/orbivane_${version}_${arch}.deb"
-if [ -f "$deb" ]; then ok package.name; else bad package.name "no $deb among: $(cat "$tmp/debs")"; exit 1; fi
+if [ -f "$deb" ]; then ok package.name; else bad package.name "no $deb among: $(cat "$tmp/debs")"; tap_end; exit 1; fi
 
 dev="$dir/liborbivane-dev_${version}_${arch}.deb"
 if [ -f "$dev" ]; then ok dev.name; else bad dev.name "no $dev among: $(cat "$tmp/debs")"; fi
@@ -48,7 +46,7 @@ for package in "$deb" "$dev"; do
   name=$(dpkg-deb -f "$package" Package).lintian
   lintian --fail-on error,warning "$package" >"$tmp/lintian" 2>&1
   status=$?
-  grep -v 'root privileges' "$tmp/lintian"
+  grep -v 'root privileges' "$tmp/lintian" | tap_note
   if [ $status -eq 0 ]; then ok "$name"; else bad "$name" "lintian status $status"; fi
 done
 
@@ -84,10 +82,7 @@ for page in usr/share/man/man6/orbivane.6.gz:"$game" usr/share/man/man1/orbivane
     bad "$name" "$(cat "$tmp/manerr")"
     continue
   fi
-  missing=$("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | while read -r opt; do
-    grep -q -- "$opt" "$tmp/man" || echo "$opt"
-  done)
-  if [ -z "$missing" ]; then ok "$name"; else bad "$name" "options in --help but not in the page: $missing"; fi
+  check "$name" packaging/man-names-options.sh "$program" "$tmp/man"
 done
 
 # Desktop entry: valid, its command and its icon in the package.
@@ -131,4 +126,4 @@ PROBE
   check dev.copyright test -s "$root/usr/share/doc/liborbivane-dev/copyright"
 fi
 
-[ $failures -eq 0 ]
+tap_end

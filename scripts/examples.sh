@@ -3,29 +3,29 @@
 # compiles every installed header on its own against that prefix; configures and builds examples/
 # as a separate CMake project that finds Orbivane through CMAKE_PREFIX_PATH only, and runs the
 # examples' tests; builds blend-gallery with pkg-config alone and checks that it draws the same
-# contact sheet. Prints one line per check and, last, "N passed, N failed".
+# contact sheet. Prints one TAP line per check and per test of the examples, then the plan; exits
+# 1 when any failed.
 #
 #   scripts/examples.sh [BUILD_DIR]      (default: build, as ./test.sh leaves it)
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+source scripts/tap.sh
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
-passed=0
-failed=0
 
 # check NAME COMMAND...: runs the command quietly, shows its output when it fails.
 check() {
   local name=$1
   shift
   if "$@" >"$work/log" 2>&1; then
-    echo "$name ok"
-    passed=$((passed + 1))
+    tap_ok "$name"
   else
-    echo "$name FAILED"
-    cat "$work/log"
-    failed=$((failed + 1))
+    tap_note "$(cat "$work/log")"
+    tap_not_ok "$name" "its output is above"
+    return 1
   fi
 }
 
@@ -42,8 +42,7 @@ headers_compile_alone() {
 
 examples_configure() {
   cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DORBIVANE_EXAMPLE_TESTS=ON \
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache || return 1
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_BUILD_TYPE=Release "${LAUNCHER_OPTIONS[@]}" || return 1
   # The package found must be the one just installed.
   grep -q "^Orbivane_DIR:PATH=$prefix/" "$work/examples/CMakeCache.txt"
 }
@@ -82,26 +81,21 @@ pkg_config_build() {
     cmp "$work/pc.png" "$work/cmake.png"
 }
 
-echo "== examples against the installed library"
 if ! cmake --install "$build" --prefix "$prefix" --component dev >"$work/log" 2>&1; then
-  cat "$work/log"
-  echo "0 passed, 1 failed"
+  tap_note "$(cat "$work/log")"
+  tap_not_ok "the library installs from $build" "its output is above"
+  tap_end
   exit 1
 fi
 check "installed headers compile on their own" headers_compile_alone
 check "the package: components without SDL2 or GL, and its version" package_requests
 if check "examples configure against the installed package only" examples_configure &&
    check "examples build" cmake --build "$work/examples" -j"$(nproc)"; then
-  ctest --test-dir "$work/examples" --output-on-failure -j"$(nproc)" 2>&1 | tee "$work/ctest"
-  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$work/ctest" | tail -1)
-  fails=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$work/ctest" | tail -1)
-  if [ -z "$total" ]; then
-    failed=$((failed + 1))
-  else
-    passed=$((passed + total - fails))
-    failed=$((failed + fails))
-  fi
+  ctest --test-dir "$work/examples" --output-on-failure --no-tests=error -j"$(nproc)" \
+    --output-junit results.xml | tap_note
+  status=${PIPESTATUS[0]}
+  tap_lines python3 scripts/results.py junit "$work/examples/results.xml" --prefix "examples: "
+  [ "$status" -eq 0 ] || [ "$tap_failed" -gt 0 ] || tap_not_ok "examples' tests" "ctest exited with status $status"
   check "blend-gallery built with pkg-config alone draws the same sheet" pkg_config_build
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tap_end

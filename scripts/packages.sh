@@ -1,4 +1,6 @@
-# The Debian packages each command needs (sourced by run.sh and test.sh).
+# The Debian packages each command needs (sourced by the scripts that install or build). Every
+# command a script calls comes from one of these, from a package they depend on, or from the base
+# system; scripts/check-tools.py, a test of ./test.sh, holds the scripts to that.
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libx11-dev)
 # The game's records of won games (SQLite, linked as the shared library).
 BUILD_PACKAGES+=(libsqlite3-dev)
@@ -9,5 +11,16 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db)
 # The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser
-# needs acorn, and Chromium for the browser tests. npm comes with the machine's nodejs.
+# needs acorn, and Chromium for the browser tests; npm when the machine's nodejs has none of its
+# own (Debian's has not).
 WEB_PACKAGES=(emscripten node-acorn chromium)
+NPM_PACKAGE=npm
+
+# ccache makes rebuilds faster where it is installed; nothing needs it and the set-up does not
+# install it. Every configure passes these, so that a build folder once configured with ccache
+# builds on without it.
+if command -v ccache >/dev/null; then
+  LAUNCHER_OPTIONS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+else
+  LAUNCHER_OPTIONS=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
+fi

@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick python3
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIVANE_WINDOW=ON "${LAUNCHER_OPTIONS[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target orbivane
 python3 scripts/screenshots.py build/game/orbivane docs/screenshots

@@ -2,37 +2,56 @@
 # The browser build's tests, a stage of test.sh: the unit suite compiled with emscripten and run
 # under node (wasm32: 32-bit size_t and pointers), then the page in Debian's headless Chromium
 # (web/tests/), its galaxies compared with the desktop build's. Needs the desktop build in build/
-# (test.sh's first stage) for orbivane-worlds-json. Prints one "NAME ok" or "NAME FAILED" line per
-# test.
+# (test.sh's first stage) for orbivane-worlds-json. Prints one TAP line per test, then the plan;
+# exits 1 when any test failed, ctest or node failed, or node's report breaks off before its plan.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+source scripts/tap.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-if ! bash web/setup.sh >"$log" 2>&1; then
-  cat "$log"; echo "web set-up FAILED"; exit 1
-fi
+# step NAME COMMAND...: a step that must succeed for the tests to run; its messages when it fails.
+step() {
+  local name=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    tail -40 "$log" | tap_note
+    tap_not_ok "$name" "see the messages above"
+    tap_end
+    exit 1
+  fi
+}
+
+step "web set-up" bash web/setup.sh
 export NODE_PATH=/usr/share/nodejs
-if ! emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release \
-       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
-       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >"$log" 2>&1 ||
-   ! cmake --build build-wasm -j2 >"$log" 2>&1; then
-  tail -40 "$log"; echo "web build FAILED"; exit 1
+# Every option named, so that nothing an earlier configure of build-wasm/ cached changes the build.
+step "web build configured" emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release \
+  -DORBIVANE_TESTS=ON -DORBIVANE_TEST_DIRS=all -DORBIVANE_BENCH=OFF "${LAUNCHER_OPTIONS[@]}" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
+step "web build" cmake --build build-wasm -j2
+
+# The unit suite under node: ctest's verdicts, from its JUnit file.
+rm -f build-wasm/results.xml
+ctest --test-dir build-wasm -j2 --output-on-failure --no-tests=error --output-junit results.xml >"$log" 2>&1
+status=$?
+grep -E '\*\*\*|Failed|Exception|Timeout' "$log" | grep -v '^[0-9]*% tests' | head -40 | tap_note
+failures=$tap_failed
+tap_lines python3 scripts/results.py junit build-wasm/results.xml --prefix "wasm "
+if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
+  tap_not_ok "wasm unit suite" "ctest exited with status $status"
 fi
 
-# The unit suite under node: ctest's verdicts as ok / FAILED lines (skipped tests print nothing).
-ctest --test-dir build-wasm -j2 --output-on-failure >"$log" 2>&1
-grep -E '\*\*\*|Failed|Exception|Timeout' "$log" | grep -v '^[0-9]*% tests' | head -40
-sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) \.*\** *\(Passed\|Failed\|Exception\|Timeout\|Not Run\).*/wasm \1 \2/p' "$log" |
-  sed 's/ Passed$/ ok/; s/ \(Failed\|Exception\|Timeout\|Not Run\)$/ FAILED/'
-grep -q 'tests passed' "$log" || echo "wasm unit suite FAILED (no test ran)"
-
-# The page in Chromium, against the desktop build's galaxies.
-if ! cmake --build build -j2 --target orbivane-worlds-json >"$log" 2>&1; then
-  tail -20 "$log"; echo "desktop orbivane-worlds-json FAILED"; exit 1
-fi
+# The page in Chromium, against the desktop build's galaxies; node's TAP checked against its plan.
+step "desktop orbivane-worlds-json" cmake --build build -j2 --target orbivane-worlds-json
 ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
   node --test --test-reporter=tap --test-timeout=300000 web/tests/ >"$log" 2>&1
-grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40
-sed -n 's/^ok [0-9]* - \(.*\)/browser: \1 ok/p; s/^not ok [0-9]* - \(.*\)/browser: \1 FAILED/p' "$log"
-grep -qE '^(not )?ok ' "$log" || { tail -30 "$log"; echo "browser tests FAILED (none ran)"; }
+status=$?
+grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40 | tap_note
+failures=$tap_failed
+tap_lines python3 scripts/results.py tap "$log" --prefix "browser: "
+if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
+  tail -30 "$log" | tap_note
+  tap_not_ok "browser tests" "node exited with status $status"
+fi
+tap_end

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/deps.sh "${WEB_PACKAGES[@]}"
-command -v npm >/dev/null || bash scripts/deps.sh npm
+command -v npm >/dev/null || bash scripts/deps.sh "$NPM_PACKAGE"
 if ! cmp -s web/package-lock.json web/node_modules/.package-lock.json 2>/dev/null; then
   # The lock file pins every package; playwright-core drives the installed chromium and downloads
   # no browser of its own.

@@ -15,6 +15,8 @@ const WORLD_COLOURS = [[220, 20, 30], [0, 185, 40], [0, 95, 235]];
 const STRIP = [0, 10, 60];
 
 let server, browser, page, W, H;
+// Errors thrown on the page (uncaught exceptions, rejected promises), until a test takes them.
+const pageErrors = [];
 
 before(async () => {
   server = await servePage(process.env.ORBIVANE_PAGE_DIR);
@@ -25,7 +27,7 @@ before(async () => {
            '--no-first-run'],
   });
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('pageerror', (e) => pageErrors.push(e.message));
   await page.goto(server.url);
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbivane_frames &&
                                    Module._orbivane_frames() > 2, null, { timeout: 60000 });
@@ -108,9 +110,26 @@ async function expectDiscs(ws, zoom, dx = 0, dy = 0) {
   }
 }
 
+// Fails with the page's errors since the last call, if any (those of loading the page included).
+function takePageErrors() {
+  const seen = pageErrors.splice(0);
+  if (seen.length) throw new Error(`errors on the page: ${seen.join(' | ')}`);
+}
+
+// A test of the page: an error the page throws while it runs fails it, as a failed check does.
+function pageTest(name, body) {
+  test(name, async () => {
+    try {
+      await body();
+    } finally {
+      takePageErrors();
+    }
+  });
+}
+
 // ---- the tests -----------------------------------------------------------------------------------
 
-test('the canvas is the screen less 192 x 128 and the prompt shows its strip and caption', async () => {
+pageTest('the canvas is the screen less 192 x 128 and the prompt shows its strip and caption', async () => {
   const screen = await page.evaluate(() => [screen.width, screen.height]);
   assert.deepEqual([W, H], [screen[0] - 192, screen[1] - 128]);
   assert.equal(await page.title(), 'Orbivane');
@@ -125,7 +144,7 @@ test('the canvas is the screen less 192 x 128 and the prompt shows its strip and
   assert.ok(white > 150, `caption pixels: ${white}`);
 });
 
-test('a typed seed and Enter give a galaxy with the three world colours and white owner rings', async () => {
+pageTest('a typed seed and Enter give a galaxy with the three world colours and white owner rings', async () => {
   await startGame('Orbivane');
   const ws = await worlds();
   assert.ok(ws.length >= 20, `${ws.length} worlds`);
@@ -142,7 +161,7 @@ test('a typed seed and Enter give a galaxy with the three world colours and whit
   }
 });
 
-test('Escape and Enter replay the same galaxy', async () => {
+pageTest('Escape and Enter replay the same galaxy', async () => {
   const before = await rawWorlds();
   await page.keyboard.down('Escape');
   await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '', null,
@@ -155,7 +174,7 @@ test('Escape and Enter replay the same galaxy', async () => {
   assert.equal(await rawWorlds(), before);
 });
 
-test('the wheel zooms by 1.25 a step, the middle button resets, the right button drags', async () => {
+pageTest('the wheel zooms by 1.25 a step, the middle button resets, the right button drags', async () => {
   const ws = await worlds();
   const [cx, cy] = await canvasPoint(W - 2, 2);
   await page.mouse.move(cx, cy);
@@ -183,7 +202,7 @@ test('the wheel zooms by 1.25 a step, the middle button resets, the right button
   assert.equal(menu, false, 'the context menu is suppressed over the canvas');
 });
 
-test('the same seed gives the same galaxy as the desktop build, world for world', async () => {
+pageTest('the same seed gives the same galaxy as the desktop build, world for world', async () => {
   const tool = process.env.ORBIVANE_WORLDS_JSON;
   assert.ok(tool, 'ORBIVANE_WORLDS_JSON names the desktop build\'s orbivane-worlds-json');
   for (const seed of ['Orbivane', '12345', 'Zebra 7']) {
@@ -199,7 +218,7 @@ test('the same seed gives the same galaxy as the desktop build, world for world'
   }
 });
 
-test('the page measures its first frame and the time per frame', async () => {
+pageTest('the page measures its first frame and the time per frame', async () => {
   const stats = await page.evaluate(() => ({
     frames: Module._orbivane_frames(),
     first: Module._orbivane_first_frame_ms(),
@@ -208,4 +227,14 @@ test('the page measures its first frame and the time per frame', async () => {
   assert.ok(stats.frames > 10 && stats.first > 0 && stats.busy > 0);
   console.log(`# page: first frame ${stats.first.toFixed(0)} ms after load; ` +
               `${(stats.busy / stats.frames).toFixed(2)} ms of CPU per frame over ${stats.frames} frames`);
+});
+
+test('an error thrown on the page fails the test that saw it', async () => {
+  await page.evaluate(() => setTimeout(() => { throw new Error('thrown on purpose'); }));
+  await new Promise((done) => {
+    const poll = () => (pageErrors.length ? done() : setTimeout(poll, 20));
+    poll();
+  });
+  assert.throws(takePageErrors, /errors on the page: thrown on purpose/);
+  assert.doesNotThrow(takePageErrors);
 });
