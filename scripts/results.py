@@ -110,6 +110,15 @@ def leaves(block, prefix=""):
             yield name, "pass" if r.ok else "fail", r.why
 
 
+def skip_reason(output, fallback):
+    """GoogleTest's reason (the line after "FILE:LINE: Skipped"), else the output's last line."""
+    lines = [line for line in output.splitlines() if line.strip()]
+    for line, after in zip(lines, lines[1:]):
+        if line.endswith(": Skipped"):
+            return after.strip()
+    return lines[-1].strip() if lines else fallback
+
+
 def junit_leaves(path):
     try:
         cases = ET.parse(path).getroot().iter("testcase")
@@ -122,8 +131,7 @@ def junit_leaves(path):
         if status == "run":
             out.append((case.get("name"), "pass", ""))
         elif status == "disabled" or (status == "notrun" and message.startswith("SKIP_")):
-            reason = (case.findtext("system-out") or "").strip().splitlines()
-            out.append((case.get("name"), "skip", reason[-1] if reason else status))
+            out.append((case.get("name"), "skip", skip_reason(case.findtext("system-out") or "", status)))
         else:
             failure = case.find("failure")
             if failure is not None:

@@ -15,6 +15,7 @@ trap 'rm -f "$log"' EXIT
 step() {
   local name=$1
   shift
+  tap_note "$name ..."
   if ! "$@" >"$log" 2>&1; then
     tail -40 "$log" | tap_note
     tap_not_ok "$name" "see the messages above"
@@ -32,6 +33,7 @@ step "web build configured" emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=
 step "web build" cmake --build build-wasm -j2
 
 # The unit suite under node: ctest's verdicts, from its JUnit file.
+tap_note "the unit suite under node ..."
 rm -f build-wasm/results.xml
 ctest --test-dir build-wasm -j2 --output-on-failure --no-tests=error --output-junit results.xml >"$log" 2>&1
 status=$?
@@ -44,6 +46,7 @@ fi
 
 # The page in Chromium, against the desktop build's galaxies; node's TAP checked against its plan.
 step "desktop orbivane-worlds-json" cmake --build build -j2 --target orbivane-worlds-json
+tap_note "the page in Chromium ..."
 ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
   node --test --test-reporter=tap --test-timeout=300000 web/tests/ >"$log" 2>&1
 status=$?

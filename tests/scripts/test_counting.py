@@ -78,7 +78,10 @@ class Junit(unittest.TestCase):
               <testcase name="Runs" status="run"><system-out/></testcase>
               <testcase name="Fails" status="fail"><failure message=""/><system-out/></testcase>
               <testcase name="SkipsItself" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
-                <system-out>[  SKIPPED ] needs dup2</system-out></testcase>
+                <system-out>[ RUN      ] SkipsItself
+                test.cpp:183: Skipped
+                needs dup2
+                [  SKIPPED ] SkipsItself</system-out></testcase>
               <testcase name="Off" status="disabled"><system-out>Disabled</system-out></testcase>
               <testcase name="NoProgram" status="notrun"><skipped message="Unable to find executable"/>
                 <system-out/></testcase>
@@ -90,7 +93,7 @@ class Junit(unittest.TestCase):
         self.assertEqual(out.splitlines(), [
             "ok - wasm Runs",
             "not ok - wasm Fails: failed",
-            "ok - wasm SkipsItself # SKIP [  SKIPPED ] needs dup2",
+            "ok - wasm SkipsItself # SKIP needs dup2",
             "ok - wasm Off # SKIP Disabled",
             "not ok - wasm NoProgram: Unable to find executable",
             "not ok - wasm Timeout: Timeout",
