@@ -3,7 +3,7 @@
 
 Every command that a shell script (*.sh) or a Python script (*.py) calls must come from a Debian
 package that scripts/packages.sh names, from a package those depend on, or from the base system
-(the essential packages, coreutils, bash, git, python3 and apt). A command that only speeds things up
+(the packages every Debian system has, essential or required, and git and python3). A command that only speeds things up
 may be used inside `if command -v TOOL ...; then` or after `command -v TOOL ... &&`, and nowhere else.
 
 What counts as a call: the command word of every simple command, also inside $(...), <(...), `...`,
@@ -485,15 +485,17 @@ for v in $(compgen -A variable | grep -E '_PACKAGES?$'); do eval 'printf "%s\n" 
 
 
 def installed_packages():
-    """name -> (essential, [[alternatives] of Depends and Pre-Depends], [provides]) of installed packages."""
-    form = "${Package}\t${db:Status-Abbrev}\t${Essential}\t${Provides}\t${Depends}, ${Pre-Depends}\n"
+    """name -> (in every Debian system, [[alternatives] of Depends and Pre-Depends], [provides]) of the
+    installed packages."""
+    form = "${Package}\t${db:Status-Abbrev}\t${Essential}${Priority}\t${Provides}\t${Depends}, ${Pre-Depends}\n"
     out = subprocess.run(["dpkg-query", "-W", "-f", form], capture_output=True, text=True, check=True).stdout
     names = lambda field: [re.sub(r"[:\s(].*", "", alt.strip()) for alt in field.split("|") if alt.strip()]
     packages = {}
     for row in out.splitlines():
-        name, status, essential, provides, depends = row.split("\t")
+        name, status, base, provides, depends = row.split("\t")
         if status.startswith("ii"):
-            packages[name] = (essential == "yes", [names(g) for g in depends.split(",") if g.strip()],
+            packages[name] = (base.startswith("yes") or base == "required",
+                              [names(g) for g in depends.split(",") if g.strip()],
                               [p for g in provides.split(",") for p in names(g)])
     return packages
 
@@ -606,7 +608,7 @@ def main(argv):
     root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     uses = uses_of(root)
     packages = installed_packages()
-    base = BASE_PACKAGES | {name for name, (essential, _, _) in packages.items() if essential}
+    base = BASE_PACKAGES | {name for name, (everywhere, _, _) in packages.items() if everywhere}
     allowed = closure(named_packages(root) | base, packages)
     why = verdicts({c for _, _, c in uses}, allowed)
     faults = [(f, line, c) for f, line, c in uses if why[c]]
