@@ -53,7 +53,7 @@ bool StartUp(std::string* why) {
   return true;
 }
 
-void OpenRecords(std::ostream& messages) {
+void OpenRecords(Messages& messages) {
   ProgramState& st = program();
   if (st.userecords && !st.records) st.records = RecordStore::Open(RecordsPath(), messages);
 }

@@ -48,7 +48,7 @@ void LoadGameFont();
 bool StartUp(std::string* why);
 // Opens the records (RecordsPath) for the games to come unless --no-records said not to; problems
 // are one line each on messages, and leave records off.
-void OpenRecords(std::ostream& messages);
+void OpenRecords(Messages& messages);
 
 // ---- seeds -------------------------------------------------------------------------------------
 // The seed for a (lower-cased) seed text: digits stay, every other code unit adds its decimal code,

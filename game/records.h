@@ -22,9 +22,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
+#ifdef __EMSCRIPTEN__
+#include <string_view>
+#else
+#include <ostream>
+#endif
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +54,24 @@ struct SeedBest {
   bool operator==(const SeedBest&) const = default;
 };
 
+// ---- messages ------------------------------------------------------------------------------------
+// Where the store says what went wrong, a line at a time: standard error on the desktop. The
+// browser build writes to the page's console without the iostreams, which would add half the
+// game's size to the page.
+#ifdef __EMSCRIPTEN__
+class Messages {
+ public:
+  // Text, sent on at each line end.
+  Messages& operator<<(std::string_view text);
+ private:
+  std::string line_;
+};
+// The page's console.
+Messages& ConsoleMessages();
+#else
+using Messages = std::ostream;
+#endif
+
 // ---- where ---------------------------------------------------------------------------------------
 // $XDG_DATA_HOME/orbivane/records.sqlite when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/orbivane/records.sqlite (HOME from the password database when unset); empty
@@ -69,7 +91,7 @@ class RecordStore {
   // For the game: opens file, creating its folder and the file when missing, setting a bad one
   // aside. Null when records are off; every message (one line each) goes to messages, which must
   // outlive the store.
-  static std::unique_ptr<RecordStore> Open(const std::filesystem::path& file, std::ostream& messages);
+  static std::unique_ptr<RecordStore> Open(const std::filesystem::path& file, Messages& messages);
   // For reading only: never creates, moves or changes file. Null with *why (one line) when the
   // file is missing, unreadable, not a records database or from a later release.
   static std::unique_ptr<RecordStore> OpenToRead(const std::filesystem::path& file, std::string* why);
@@ -101,7 +123,7 @@ class RecordStore {
   std::size_t pending() const { return pending_.size(); }
 
  private:
-  RecordStore(sqlite3* db, std::filesystem::path file, std::ostream* messages);
+  RecordStore(sqlite3* db, std::filesystem::path file, Messages* messages);
   bool Prepare();
   bool WritePending(int wait_ms);
   void TurnOff(const std::string& why);
@@ -109,7 +131,7 @@ class RecordStore {
 
   sqlite3* db_;
   std::filesystem::path file_;
-  std::ostream* messages_;  // null for a read-only store
+  Messages* messages_;  // null for a read-only store
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* best_ = nullptr;
   sqlite3_stmt* bests_ = nullptr;

@@ -127,9 +127,26 @@ std::string UtcStamp() {
   return buf;
 }
 
-void Off(std::ostream& messages, const std::string& why) { messages << "orbivane: records are off: " << why << "\n"; }
+void Off(Messages& messages, const std::string& why) { messages << "orbivane: records are off: " << why << "\n"; }
 
 }  // namespace
+
+Messages& Messages::operator<<(std::string_view text) {
+  for (char c : text) {
+    if (c != '\n') {
+      line_ += c;
+      continue;
+    }
+    std::fprintf(stderr, "%s\n", line_.c_str());
+    line_.clear();
+  }
+  return *this;
+}
+
+Messages& ConsoleMessages() {
+  static Messages console;
+  return console;
+}
 
 std::filesystem::path RecordsPath() { return kWhere; }
 
@@ -138,10 +155,10 @@ int64_t NowUtcMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-RecordStore::RecordStore(sqlite3* db, std::filesystem::path file, std::ostream* messages)
+RecordStore::RecordStore(sqlite3* db, std::filesystem::path file, Messages* messages)
     : db_(db), file_(std::move(file)), messages_(messages) {}
 
-std::unique_ptr<RecordStore> RecordStore::Open(const std::filesystem::path& file, std::ostream& messages) {
+std::unique_ptr<RecordStore> RecordStore::Open(const std::filesystem::path& file, Messages& messages) {
   if (!orbivane_records_open()) {
     Off(messages, std::string(kWhere) + " refused: " + LastError().why);
     return nullptr;
@@ -185,7 +202,7 @@ std::unique_ptr<RecordStore> RecordStore::OpenToRead(const std::filesystem::path
 
 RecordStore::~RecordStore() {
   if (!off_ && !pending_.empty() && !WritePending(kCloseWaitMs) && !off_ && messages_) {
-    *messages_ << "orbivane: " << pending_.size() << (pending_.size() == 1 ? " win" : " wins")
+    *messages_ << "orbivane: " << std::to_string(pending_.size()) << (pending_.size() == 1 ? " win" : " wins")
                << " could not be recorded: " << lasterror_ << "\n";
   }
 }

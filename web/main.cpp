@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -93,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE void orbivane_test_give(int n) {
 }
 
 // The page has loaded SQLite's engine (on the player's first touch): the records open now.
-EMSCRIPTEN_KEEPALIVE void orbivane_records_ready() { orbivane::OpenRecords(std::cerr); }
+EMSCRIPTEN_KEEPALIVE void orbivane_records_ready() { orbivane::OpenRecords(orbivane::ConsoleMessages()); }
 
 // 1 while the records are open and on, for the tests.
 EMSCRIPTEN_KEEPALIVE int orbivane_records_on() {
