@@ -28,7 +28,7 @@ using Rgb = std::array<int, 3>;
 int Clamp(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // A float formula's result, truncated, and kept in 0..255 (NaN gives 0).
-int TruncChannel(double v) { return Clamp(TruncToInt(v)); }
+int TruncChannel(double v) { return Clamp(TruncSat(v)); }
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr float kHalfTurnPer256 = 0.703125f;  // 180 / 256 degrees per source step
@@ -133,7 +133,7 @@ int ScaleDown(int s, int d) { return std::max(0, d - ((s * d) >> 8)); }
 // ---- bitwise rules ---------------------------------------------------------------------------
 constexpr float kPosterizeStep = 7.0f / 255.0f;
 int Posterize(int s, int d) {
-  int k = TruncToInt(s * static_cast<double>(kPosterizeStep));  // 0..7
+  int k = TruncSat(s * static_cast<double>(kPosterizeStep));  // 0..7
   return (d >> k) << k;
 }
 int And(int s, int d) { return s & d; }

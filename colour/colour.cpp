@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "colour/colour_internal.h"
 
@@ -64,13 +62,6 @@ float Min3(const ColorTriple& c) { return std::min({c[0], c[1], c[2]}); }
 void initcolor() { g_colorinitialised = true; }
 int colorinitialised() { return g_colorinitialised ? 1 : 0; }
 
-int32_t TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 // ---- integers and packing ------------------------------------------------------------------
 void clampcolor(ColorTriple& c) {
   for (float& x : c) x = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;  // NaN fails x > 0
@@ -80,13 +71,13 @@ std::array<uint8_t, 3> colortobytes(const ColorTriple& c) {
   std::array<uint8_t, 3> out;
   // NOTE: wrapping to the low 8 bits is the documented behaviour, done on the unsigned value.
   for (int i = 0; i < 3; ++i) {
-    out[i] = static_cast<uint8_t>(static_cast<uint32_t>(TruncToInt(c[i] * 255.0)) & 255u);
+    out[i] = static_cast<uint8_t>(static_cast<uint32_t>(TruncSat(c[i] * 255.0)) & 255u);
   }
   return out;
 }
 
 std::array<int32_t, 3> colortoints(const ColorTriple& c) {
-  return {TruncToInt(c[0] * 255.0), TruncToInt(c[1] * 255.0), TruncToInt(c[2] * 255.0)};
+  return {TruncSat(c[0] * 255.0), TruncSat(c[1] * 255.0), TruncSat(c[2] * 255.0)};
 }
 
 ColorTriple rgbcolor(int32_t r, int32_t g, int32_t b) {
@@ -148,11 +139,7 @@ double detail::Compand(double c) {
 // an exponent-third first guess (about 3 % off) and two Halley steps.
 double detail::CubeRoot(double t) {
   if (!(t > 0 && t < 1e300)) return std::cbrt(t);
-  uint64_t bits;
-  std::memcpy(&bits, &t, sizeof bits);
-  bits = bits / 3 + 0x2A9F7893782DA1CEull;
-  double y;
-  std::memcpy(&y, &bits, sizeof y);
+  double y = BitCast<double>(BitCast<uint64_t>(t) / 3 + 0x2A9F7893782DA1CEull);
   double y3 = y * y * y;
   y = y * (y3 + 2 * t) / (2 * y3 + t);
   y3 = y * y * y;
@@ -254,7 +241,7 @@ ColorTriple rgbtohsv(const ColorTriple& rgb) {
 ColorTriple hsvtorgb(const ColorTriple& hsv) {
   double v = hsv[2], s = hsv[1];
   double h6 = hsv[0] * 6.0;
-  int32_t i = TruncToInt(h6);
+  int32_t i = TruncSat(h6);
   double f = h6 - i;
   auto p = static_cast<float>(v * (1 - s));
   auto q = static_cast<float>(v * (1 - f * s));
@@ -325,8 +312,8 @@ ColorTriple yuvtorgb(const ColorTriple& yuv) {
 }
 
 // ---- single-channel accessors --------------------------------------------------------------
-int32_t colorred(const ColorTriple& rgb) { return TruncToInt(rgb[0] * 255.0); }
-int32_t colorgreen(const ColorTriple& rgb) { return TruncToInt(rgb[1] * 255.0); }
-int32_t colorblue(const ColorTriple& rgb) { return TruncToInt(rgb[2] * 255.0); }
+int32_t colorred(const ColorTriple& rgb) { return TruncSat(rgb[0] * 255.0); }
+int32_t colorgreen(const ColorTriple& rgb) { return TruncSat(rgb[1] * 255.0); }
+int32_t colorblue(const ColorTriple& rgb) { return TruncSat(rgb[2] * 255.0); }
 
 }  // namespace orbivane

@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdint>
 
+#include "runtime/arith.h"
+
 namespace orbivane {
 
 // Three components in the order of the space's name (RGB, HSL, HSV, HCY, XYZ, Lab, CMY, YIQ, YUV).
@@ -93,8 +95,9 @@ int32_t colorred(const ColorTriple& rgb);
 int32_t colorgreen(const ColorTriple& rgb);
 int32_t colorblue(const ColorTriple& rgb);
 
-// ---- helpers shared with the blend modes ---------------------------------------------------
-// v truncated toward zero and saturated to int32 (NaN gives 0).
-int32_t TruncToInt(double v);
+// ---- older names ---------------------------------------------------------------------------
+// TruncSat (runtime/arith.h) under the name this header first gave it: v truncated toward zero and
+// saturated to int32 (NaN gives 0).
+inline int32_t TruncToInt(double v) { return TruncSat(v); }
 
 }  // namespace orbivane

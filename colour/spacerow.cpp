@@ -7,9 +7,7 @@
 // of the thresholds at which its byte steps up, found with the very same function.
 #include "colour/spacerow.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -17,6 +15,7 @@
 #endif
 
 #include "colour/colour_internal.h"
+#include "runtime/arith.h"
 #include "runtime/cpu.h"
 
 namespace orbivane::detail {
@@ -42,15 +41,6 @@ struct CompandTable {
   int32_t base[kBuckets + 1];
   double step[kBuckets + 1];  // NaN where the byte is 255 throughout
 };
-
-// NOTE: memcpy, not std::bit_cast: the browser build's C++ library (emscripten 3.1.6) lacks it.
-template <class To, class From>
-To BitCast(const From& v) {
-  static_assert(sizeof(To) == sizeof(From));
-  To out;
-  std::memcpy(&out, &v, sizeof out);
-  return out;
-}
 
 // The smallest double c >= 0 whose byte is at least k (1..255), by bisection over the ordered bit
 // patterns of the non-negative doubles.

@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "font/font.h"
-#include "font/layout.h"
+#include "font/layout_internal.h"
 #include "font/wrap.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 namespace {
@@ -20,7 +21,7 @@ bool IsSeparator(char16_t c) { return c == 10 || c == 255; }
 // Unwrapped width: the sum of the advances, the spacing after the last character included.
 int32_t RunWidth(const Font& f, std::u16string_view text) {
   int32_t w = 0;
-  for (char16_t c : text) w = WrapAdd(w, WrapAdd(f.CharWidth(c), f.hspacing));
+  for (char16_t c : text) w = AddWrap(w, AddWrap(f.CharWidth(c), f.hspacing));
   return w;
 }
 
@@ -40,7 +41,7 @@ struct LaidLine {
 
 std::array<int32_t, 256> AdvanceTable(const Font& f) {
   std::array<int32_t, 256> t;
-  for (int32_t c = 0; c < 256; ++c) t[c] = WrapAdd(f.CharWidth(c), f.hspacing);
+  for (int32_t c = 0; c < 256; ++c) t[c] = AddWrap(f.CharWidth(c), f.hspacing);
   return t;
 }
 
@@ -52,21 +53,21 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
   if (unscaled == 0) GetScale(sx, sy);
   int32_t pen = 0;
   for (char16_t c : text) {
-    const int32_t gx = WrapAdd(x, pen);
+    const int32_t gx = AddWrap(x, pen);
     if (pixmap)
       RenderGlyphToPixmap(f, c, gx, y, pixmap);
     else
       DrawImage(f.image, float(gx), float(y), c & 255);
-    pen = TruncSat(float(pen) + float(WrapAdd(f.hspacing, f.CharWidth(c))) * sx);
+    pen = TruncSat(float(pen) + float(AddWrap(f.hspacing, f.CharWidth(c))) * sx);
   }
   return TruncSat(float(pen) - float(f.hspacing) * sx);
 }
 
-int32_t Font::height() const { return WrapAdd(charh, vspacing); }
+int32_t Font::height() const { return AddWrap(charh, vspacing); }
 
 int32_t Font::linelength(const String& text) const {
   const int32_t sum = RunWidth(*this, text);
-  return sum != 0 ? WrapSub(sum, hspacing) : 0;
+  return sum != 0 ? SubWrap(sum, hspacing) : 0;
 }
 
 int32_t Font::line(const String& text, int32_t x, int32_t y, int32_t unscaled,
@@ -78,7 +79,7 @@ Vector Font::Size(const String& text, std::optional<Vector> box) const {
   int32_t width = 0, lines = 0;
   auto measure = [&](std::u16string_view l) {
     const int32_t sum = RunWidth(*this, l);
-    width = std::max(width, sum != 0 ? WrapSub(sum, hspacing) : 0);
+    width = std::max(width, sum != 0 ? SubWrap(sum, hspacing) : 0);
     ++lines;
   };
   if (box && box->x != 0) {
@@ -94,8 +95,8 @@ Vector Font::Size(const String& text, std::optional<Vector> box) const {
     if (from < text.size()) measure(std::u16string_view(text).substr(from));
   }
   int32_t h = 0;
-  for (int32_t k = 0; k < lines; ++k) h = WrapAdd(h, height());
-  if (h != 0) h = WrapSub(h, vspacing);
+  for (int32_t k = 0; k < lines; ++k) h = AddWrap(h, height());
+  if (h != 0) h = SubWrap(h, vspacing);
   return Vector::Create(width, h, static_cast<int32_t>(text.size()));
 }
 
@@ -138,11 +139,11 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
     if (draw != 0) {
       // The offset follows the widest line so far, not the line's own width.
       int32_t offset = 0;
-      if (align == RALIGN) offset = WrapSub(boxw, result.x);
+      if (align == RALIGN) offset = SubWrap(boxw, result.x);
       // NOTE: halved in 64 bits, where the half always fits back into 32; wrapping the difference
       // first would send a line centred in a far negative box to the far positive side.
       else if (align == CENTER) offset = static_cast<int32_t>((int64_t{boxw} - result.x) / 2);
-      DrawGlyphRun(*this, l.text, WrapAdd(x, offset), WrapAdd(y, lineY), unscaled, pixmap);
+      DrawGlyphRun(*this, l.text, AddWrap(x, offset), AddWrap(y, lineY), unscaled, pixmap);
     }
     lineY = TruncSat(float(lineY) + float(height()) * sy);
   }

@@ -8,9 +8,10 @@
 #include <algorithm>
 
 #include "font/font.h"
-#include "font/layout.h"
+#include "font/layout_internal.h"
 #include "font/wrap.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 namespace {
@@ -40,7 +41,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
   if (unscaled == 0) GetScale(sx, sy);
   // Bare glyph widths (the overflow test) and advances, spacing included (the line widths).
   std::array<int32_t, 256> cw, adv;
-  for (int32_t c = 0; c < 256; ++c) cw[c] = f.CharWidth(c), adv[c] = WrapAdd(f.hspacing, cw[c]);
+  for (int32_t c = 0; c < 256; ++c) cw[c] = f.CharWidth(c), adv[c] = AddWrap(f.hspacing, cw[c]);
   const bool wrap = box && box->x != 0;
   const bool limit_height = box && box->y != 0;
   std::size_t n = text.size();
@@ -68,7 +69,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
     if (!ends && wrap) ends = float(cur->l) + float(cw[c]) * sx > float(box->x);
     bool nothing_to_place = false;
     if (ends) {
-      lineY = TruncSat(float(lineY) + float(WrapAdd(f.vspacing, f.charh)) * sy);
+      lineY = TruncSat(float(lineY) + float(AddWrap(f.vspacing, f.charh)) * sy);
       TrimSpacing(*cur, f.hspacing, sx);
       if (limit_height && float(lineY) + float(f.charh) * sy > float(box->y)) {
         stopped = true;
@@ -80,10 +81,10 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
           for (std::size_t q = p - 1; q > brk; --q)
             cur->l = TruncSat(float(cur->l) - float(adv[text[q - 1] & 255]) * sx);
           cur->count -= k;
-          result.z = WrapSub(result.z, int32_t(k));
+          result.z = SubWrap(result.z, int32_t(k));
           p = brk + 1;
         } else {  // the space or hyphen that does not fit is dropped, but counted
-          result.z = WrapAdd(result.z, 1);
+          result.z = AddWrap(result.z, 1);
           ++p;
           nothing_to_place = p > n;
         }
@@ -94,7 +95,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
     }
     if (nothing_to_place) break;
     if (!line_end) place(p - 1);  // a line end is consumed but kept on no line
-    result.z = WrapAdd(result.z, 1);
+    result.z = AddWrap(result.z, 1);
     ++p;
   }
 
@@ -120,9 +121,9 @@ Vector Font::DrawOld(const String& text, int32_t x, int32_t y, int32_t align,
   for (const lin& l : lines) {
     int32_t px = x;
     const int32_t span = box ? box->x : result.x;
-    if (align == RALIGN) px = WrapSub(WrapAdd(x, span), l.l);
-    else if (align == CENTER) px = WrapSub(WrapAdd(x, span / 2), l.l / 2);
-    DrawGlyphRun(*this, l.t, px, WrapAdd(y, l.y), unscaled, pixmap);
+    if (align == RALIGN) px = SubWrap(AddWrap(x, span), l.l);
+    else if (align == CENTER) px = SubWrap(AddWrap(x, span / 2), l.l / 2);
+    DrawGlyphRun(*this, l.t, px, AddWrap(y, l.y), unscaled, pixmap);
   }
   return result;
 }

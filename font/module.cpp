@@ -1,8 +1,8 @@
 // The font module's functions: loading a font (the first one read becomes the default), the
 // default and measuring fonts, and the convenience calls the game draws and measures with.
 #include "font/font.h"
-#include "font/layout.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
@@ -45,7 +45,7 @@ int32_t fonttextwidth(const String& text, const Ref<Font>& font) {
 int32_t fontcharwidth(int32_t code) {
   const FontModule& m = fontmodule();
   const Ref<Font>& f = m.measurefont ? m.measurefont : m.defaultfont;
-  return f ? WrapAdd(f->CharWidth(code), f->hspacing) : 0;
+  return f ? AddWrap(f->CharWidth(code), f->hspacing) : 0;
 }
 
 }  // namespace orbivane

@@ -2,22 +2,14 @@
 // colour override, font export (PNG glyph sheet plus the "SFNT" metrics file) and the comparisons
 // for sorting font lists.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "colour/blend.h"
 #include "font/font.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 namespace {
-
-// trunc toward zero, saturating at the int32 range; NaN gives 0.
-int32_t TruncSat(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return int32_t(v);
-}
 
 // trunc((charh + vspacing) * (S / 255 + hspacing)), every intermediate a 32-bit float.
 int32_t FontSize(const Font& f) {

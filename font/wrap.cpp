@@ -16,7 +16,7 @@
 
 #include <string_view>
 
-#include "font/layout.h"
+#include "font/layout_internal.h"
 
 namespace orbivane {
 namespace {

@@ -10,16 +10,10 @@
 #include "input/mouse.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 #include "runtime/random.h"
 
 namespace orbivane {
-
-namespace {
-// a - b on the 32-bit clock, wrapping like the clock does.
-int32_t Since(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-}  // namespace
 
 ProgramState& program() {
   static ProgramState state;
@@ -103,10 +97,10 @@ void game::frame() {
     won = true;
     recordwin();
   }
-  if (!won) elapsed = Since(framestart, starttime);
+  if (!won) elapsed = SubWrap(framestart, starttime);
   // NOTE: the first tick runs in the first frame whatever the clock reads; comparing with a last
   // tick of 0 would hold it back for as long as the clock is below 500 or negative.
-  if (!won && (!ticked || Since(framestart, lasttick) >= 500)) {
+  if (!won && (!ticked || SubWrap(framestart, lasttick) >= 500)) {
     galaxy->updategame(you);
     lasttick = ClockMillis();
     ticked = true;

@@ -1,29 +1,10 @@
 #include "input/keys.h"
 
-#include <cmath>
-#include <limits>
-
 #include "input/modifiers.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
-
-namespace {
-
-// a - b on the 32-bit clock, wrapping.
-int32_t ClockDiff(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-// Truncation toward zero, saturated to int32 (NaN gives 0).
-int32_t SaturateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-}  // namespace
 
 // ---- control_key -------------------------------------------------------------------------------
 
@@ -43,7 +24,7 @@ int32_t control_key::get(int32_t delay) {
     lastms = now;
     return 0;
   }
-  const int32_t waited = ClockDiff(now, lastms);
+  const int32_t waited = SubWrap(now, lastms);
   // NOTE: an armed control always takes its initial hit first, even when it was not polled while
   // its key was up (its binding sat behind another that acted). lastms is then stale: restart the
   // wait from now, so the next hit is a real repeat a full interval later. A fresh lastms (the last
@@ -136,7 +117,7 @@ int32_t Key::get() {
     const double from = currentdelay < 0 ? keydelay : currentdelay;
     double next = from * delaymod;
     if (!(next > mindelay)) next = mindelay;  // also catches a NaN factor
-    currentdelay = SaturateToInt(next);
+    currentdelay = TruncSat(next);
   }
   return hit;
 }
@@ -153,7 +134,7 @@ int32_t Key::downtime() const {
   int32_t longest = 0;
   for (const auto& c : keys) {
     if (c->down() != 1) continue;
-    const int32_t t = ClockDiff(now, c->lastms);
+    const int32_t t = SubWrap(now, c->lastms);
     if (!any_down || t > longest) longest = t;
     any_down = true;
   }

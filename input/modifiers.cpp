@@ -1,9 +1,9 @@
 #include "input/modifiers.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
@@ -52,10 +52,6 @@ String RemoveRange64(const String& s, int64_t start, int64_t count) {
          s.substr(static_cast<std::size_t>(len - tail));
 }
 
-int32_t SaturateCount(int64_t n) {
-  return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
-}
-
 // How many whole pads bring s to at least width characters.
 std::size_t PadCount(const String& s, const String& pad, int32_t width) {
   if (width <= 0 || s.size() >= static_cast<std::size_t>(width)) return 0;
@@ -91,7 +87,7 @@ int32_t countstring(const String& s, const String& sub, int32_t start) {
   const int64_t len = static_cast<int64_t>(s.size());
   const int64_t sublen = static_cast<int64_t>(sub.size());
   const int64_t last = len - sublen + 1;  // last 1-based position
-  if (sublen == 0) return SaturateCount(std::max<int64_t>(0, last - start + 1));
+  if (sublen == 0) return NarrowSat(std::max<int64_t>(0, last - start + 1));
   // A position below 1 holds only part of sub inside s, so only an empty sub can match there.
   int32_t n = 0;
   for (int64_t i = std::max<int64_t>(start, 1); i <= last; ++i)

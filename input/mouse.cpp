@@ -1,20 +1,16 @@
 #include "input/mouse.h"
 
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
 namespace {
 
-// a - b on the 32-bit clock, wrapping.
-int32_t ClockDiff(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 // True when an earlier press opened the window at `since` and now lies 0..window ms after it.
 bool InWindow(int32_t valid, int32_t since, int32_t now, int32_t window) {
   if (!valid) return false;
-  const int32_t d = ClockDiff(now, since);
+  const int32_t d = SubWrap(now, since);
   return d >= 0 && d <= window;
 }
 
@@ -53,8 +49,8 @@ int32_t mouseupdate() {
   const int32_t now = ClockMillis();
 
   const int32_t nx = MouseX(), ny = MouseY();
-  m.mousedx = static_cast<int32_t>(static_cast<uint32_t>(nx) - static_cast<uint32_t>(m.mousex));
-  m.mousedy = static_cast<int32_t>(static_cast<uint32_t>(ny) - static_cast<uint32_t>(m.mousey));
+  m.mousedx = SubWrap(nx, m.mousex);
+  m.mousedy = SubWrap(ny, m.mousey);
   m.mousex = nx;
   m.mousey = ny;
 
@@ -62,7 +58,7 @@ int32_t mouseupdate() {
   for (int b = 1; b <= 3; ++b) m.mousedown[b] = MouseDown(b) ? 1 : 0;
 
   const int32_t z = MouseZ();
-  m.mousewheel = static_cast<int32_t>(static_cast<uint32_t>(m.mousez) - static_cast<uint32_t>(z));
+  m.mousewheel = SubWrap(m.mousez, z);
   m.mousez = z;
 
   for (int b = 1; b <= 3; ++b) {

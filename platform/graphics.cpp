@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
@@ -130,7 +131,7 @@ bool StepFrame(const FrameStep& step, int32_t minms) {
   gm().framestart = ClockMillis();
   if (!step()) return false;
   Flip(-1);
-  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(ClockMillis()) - static_cast<uint32_t>(gm().framestart));
+  const int32_t d = SubWrap(ClockMillis(), gm().framestart);
   if (d < minms) SleepMillis(minms - d);
   return true;
 }
@@ -180,8 +181,8 @@ void WaitForTick() {
     return;
   }
   int64_t next = (m.tick + 1) * 1000 / m.hertz;  // ms after start
-  int32_t due = static_cast<int32_t>(static_cast<uint32_t>(m.start) + static_cast<uint32_t>(next));
-  int32_t wait = static_cast<int32_t>(static_cast<uint32_t>(due) - static_cast<uint32_t>(now));
+  int32_t due = AddWrap(m.start, static_cast<int32_t>(next));  // modulo 2^32, as the clock
+  int32_t wait = SubWrap(due, now);
   if (wait < 0) {
     m.start = now;
     m.tick = 0;

@@ -1,6 +1,7 @@
 // runtime: the services everything else stands on, plain C++ with no window and no files beyond
 // streams: random numbers, ordered lists, strings with number conversion, byte streams and
-// embedded data. The clock and sleep go through the window layer's backend (platform/graphics.h).
+// embedded data, and the shared number helpers (bit casts, saturating conversions, wrapping
+// arithmetic). The clock and sleep go through the window layer's backend (platform/graphics.h).
 // Not here: pixel buffers and PNG (image/), the window, drawing and input (platform/).
 //
 //   #include "runtime/runtime.h"
@@ -8,6 +9,7 @@
 //   auto s = ReadStream(u"incbin::vemofont.ift");
 #pragma once
 
+#include "runtime/arith.h"
 #include "runtime/list.h"
 #include "runtime/random.h"
 #include "runtime/stream.h"

@@ -73,7 +73,7 @@ void textfield::updatelines() {
     lines = std::make_shared<ObjectList<String>>();
     lines->AddLast(text);
   } else {
-    const int32_t width = SatInt(int64_t{w} - 2 * int64_t{xmargin});
+    const int32_t width = NarrowSat(int64_t{w} - 2 * int64_t{xmargin});
     // fontcharwidth reads a code's low 8 bits, so one table of its 256 values measures alike.
     std::array<int32_t, 256> widths;
     for (int32_t c = 0; c < 256; ++c) widths[static_cast<std::size_t>(c)] = fontcharwidth(c);

@@ -1,29 +1,12 @@
-// The text field's private helpers, shared by its source files: wrapping 32-bit arithmetic and the
-// walk over the line layout.
+// The text field's private helper shared by its source files: the walk over the line layout.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
+#include "runtime/arith.h"
 #include "widgets/textfield.h"
 
 namespace orbivane {
-
-inline int32_t AddWrap(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t SubWrap(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t MulWrap(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-// Saturated to the int32 range.
-inline int32_t SatInt(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
 
 // Calls f for every line with its start a and end e, the sums of the stored line lengths before
 // and through it (wrap hyphens included, as every position computation of the field counts them);

@@ -28,7 +28,7 @@ String Selected(const textfield& tf) {
 
 void Insert(textfield& tf, const String& s) {
   tf.text = insertstring(tf.text, s, tf.pos);
-  tf.pos = SatInt(int64_t{tf.pos} + static_cast<int64_t>(s.size()));
+  tf.pos = NarrowSat(int64_t{tf.pos} + static_cast<int64_t>(s.size()));
 }
 
 // ---- the actions, one per entry of the chain ----
@@ -114,7 +114,7 @@ Outcome RunChain(textfield& tf, int32_t c) {
     return {textfield::moveaction, 1};
   }
   if (k.rightkey->get() == 1) {
-    tf.pos = SatInt(int64_t{tf.pos} + 1);
+    tf.pos = NarrowSat(int64_t{tf.pos} + 1);
     return {textfield::moveaction, 1};
   }
   if (k.upkey->get() == 1) {
@@ -130,7 +130,7 @@ Outcome RunChain(textfield& tf, int32_t c) {
     return {textfield::moveaction, 1};
   }
   if (k.wordrightkey->get() == 1) {
-    tf.pos = tf.findspace(SatInt(int64_t{tf.pos} + 1), 1);
+    tf.pos = tf.findspace(NarrowSat(int64_t{tf.pos} + 1), 1);
     return {textfield::moveaction, 1};
   }
   if (k.shiftkey->get() == 1 && tf.shiftpos == -1) {
@@ -207,7 +207,7 @@ int32_t textfield::deleteshift() {
   if (shiftpos == -1 || shiftpos == pos) return 0;
   const int32_t from = std::min(pos, shiftpos);
   const int64_t count = int64_t{std::max(pos, shiftpos)} - from;
-  text = removerange(text, from, SatInt(count));
+  text = removerange(text, from, NarrowSat(count));
   pos = from;
   return 1;
 }
@@ -218,7 +218,7 @@ int32_t textfield::findspace(int32_t start, int32_t step) const {
   while (i >= 0 && i < len && !IsBreak(text[static_cast<std::size_t>(i)]) &&
          text[static_cast<std::size_t>(i)] != 32)
     i += step;
-  return SatInt(i);
+  return NarrowSat(i);
 }
 
 // ---- moves by line -----------------------------------------------------------------------------
@@ -257,7 +257,7 @@ void textfield::LandOnLine(const LineSpan& target, int32_t base) {
     return;
   }
   const Ref<Font> f = getfont();
-  const int32_t z = FitCount(*target.s, SatInt(int64_t{base} + xgrace), f ? f->charh : 0, f);
+  const int32_t z = FitCount(*target.s, NarrowSat(int64_t{base} + xgrace), f ? f->charh : 0, f);
   const bool pastend = z >= static_cast<int32_t>(target.s->size());
   if (pastend && target.last) {  // the last line's end is the end of the text
     pos = target.e;

@@ -12,7 +12,7 @@ void textfield::updatemouse() {
   if (allowmouse != 0 && m.mousehit[1] == 1 && mouseinrect(x, y, w, h) == 1) {
     if (m.mousedoubleclick[1] == 1) {  // the word around the click
       const int32_t p = getmousepos();
-      shiftpos = SatInt(int64_t{findspace(p, -1)} + 1);
+      shiftpos = NarrowSat(int64_t{findspace(p, -1)} + 1);
       pos = findspace(p, 1);
     } else if (m.mousetripleclick[1] == 1) {  // the line under the click
       const int32_t p = getmousepos();
@@ -30,7 +30,7 @@ void textfield::updatemouse() {
   if (m.mousedown[1] == 1) {
     if (captured != 0) {
       pos = getmousepos();
-      updownbase = SatInt(int64_t{m.mousex} - x - xmargin + xgrace);
+      updownbase = NarrowSat(int64_t{m.mousex} - x - xmargin + xgrace);
     }
   } else {
     captured = 0;
@@ -50,7 +50,7 @@ int32_t textfield::getmousepos() {
   int32_t p = 0;
   ForEachLine([&](const LineSpan& l) {
     if (l.index != li) return false;
-    const int32_t z = FitCount(*l.s, SatInt(mx + xgrace), lh, f);
+    const int32_t z = FitCount(*l.s, NarrowSat(mx + xgrace), lh, f);
     p = AddWrap(l.a, z);
     if (l.last && z >= static_cast<int32_t>(l.s->size())) p = l.e;  // the end of the text
     else if (p == l.e && p < len) p = p - 1;

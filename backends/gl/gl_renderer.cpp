@@ -22,6 +22,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/arith.h"
+
 namespace orbivane {
 
 namespace {
@@ -62,13 +64,6 @@ struct GpuTexture {
     if (id && alive && *alive) glDeleteTextures(1, &id);
   }
 };
-
-// float to int that saturates (NaN gives lo).
-int SaturateInt(double v, int lo, int hi) {
-  if (!(v >= lo)) return lo;
-  if (v >= hi) return hi;
-  return static_cast<int>(v);
-}
 
 GLuint Compile(GLenum kind, const char* source, std::string* error) {
   GLuint s = glCreateShader(kind);
@@ -207,7 +202,10 @@ void GlRenderer::AddOval(const DrawCommand& c, const float* rgba) {
   const double cx = c.x + rx, cy = c.y + ry;
   const double r = std::max(std::abs(rx), std::abs(ry));
   int n = 8;
-  if (r > 0.25) n = SaturateInt(std::ceil(std::numbers::pi / std::acos(1.0 - 0.25 / r)), 8, 256);
+  if (r > 0.25) {
+    const double sides = std::ceil(std::numbers::pi / std::acos(1.0 - 0.25 / r));
+    n = std::clamp(TruncSat(sides), 8, 256);
+  }
   Begin(0);
   double px = cx + rx, py = cy;
   for (int i = 1; i <= n; ++i) {

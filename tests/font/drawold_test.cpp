@@ -2,7 +2,7 @@
 // character, the height and character limits, codes above 255, and where lines are drawn.
 #include <gtest/gtest.h>
 
-#include "font/layout.h"
+#include "font/layout_internal.h"
 #include "backends/headless/headless.h"
 #include "text_fixture.h"
 

@@ -1,14 +1,14 @@
-// layout: the font module's internal pieces shared by measuring, drawing and the single-pass layout:
-// saturating float-to-int conversion, wrapping 32-bit arithmetic, glyph drawing over a view of a
-// text, and the single-pass layout's line records. Not a public interface: font.h is.
+// The font module's private pieces, shared by measuring, drawing and the single-pass layout: the
+// width table of a font, wrapping into the word-wrap module's records, glyph drawing over a view of
+// a text, and the single-pass layout's line records. Not installed; the public interface is font.h
+// (and wrap.h).
 //
-//   int32_t pen = TruncSat(float(pen) + float(w) * sx);
 //   std::vector<lin> lines;
 //   Vector r = LayoutOld(font, text, box, 0, &lines);
+//   for (const lin& l : lines) DrawGlyphRun(font, l.t, x, y + l.y, 0, nullptr);
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,18 +17,6 @@
 #include "font/font.h"
 
 namespace orbivane {
-
-// ---- arithmetic ---------------------------------------------------------------------------------
-// Truncates toward zero; NaN gives 0, values beyond the int32 range give its nearest end.
-inline int32_t TruncSat(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-// 32-bit sums and differences that wrap around instead of overflowing.
-inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 // The advances (charw + hspacing) of codes 0..255; a code above 255 reads its low 8 bits.
 std::array<int32_t, 256> AdvanceTable(const Font& f);
