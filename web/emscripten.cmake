@@ -1,7 +1,7 @@
 # The browser build's settings, included by the top-level CMakeLists.txt when emcc compiles
 # (emcmake cmake ...). No SDL window and no libpng here: the game draws through the web backend
-# (backends/web/) and PNG datastreams go through the page's codec (png_codec.js, bundled from npm
-# packages by esbuild; the packages are installed by `npm ci` in web/, which web.sh runs).
+# (backends/web/) and PNG datastreams go through the page's codec (png_codec.js on npm's fflate,
+# bundled by esbuild; the packages are installed by `npm ci` in web/, which web.sh runs).
 set(ORBIVANE_WINDOW OFF CACHE BOOL "" FORCE)
 
 # C++ exceptions carry stream errors and the end of the program: emscripten turns them off unless
