@@ -51,7 +51,7 @@ struct InputState {
   static constexpr int kQueueSize = 256;
   std::array<uint8_t, 256> keys{};     // by Windows virtual-key code
   std::deque<char16_t> chars;          // typed code units, at most kQueueSize
-  int mousex = 0, mousey = 0, mousez = 0;
+  int mousex = 0, mousey = 0, mousez = 0;  // the cursor in window pixels (MouseX divides by the scale)
   std::array<uint8_t, 4> buttons{};    // 1 left, 2 right, 3 middle
   bool close_requested = false;
 
@@ -70,13 +70,17 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual std::vector<GraphicsMode> DesktopModes() = 0;
-  // Opens the window (client area width x height, titled); false when it cannot.
+  // Opens the window (client area width x height window pixels, titled); false when it cannot.
   virtual bool OpenWindow(int width, int height, const String& title) = 0;
   virtual void SetTitle(const String& title) = 0;
   // Keeps the icon for the window, open now or later. Does nothing unless a backend has icons.
   virtual void SetIcon(const Ref<Pixmap>& icon) { (void)icon; }
-  // Shows one frame's drawing list.
-  virtual void Present(const DrawList& frame) = 0;
+  // Shows one frame's drawing list, drawn in logical pixels, each as scale x scale window pixels
+  // (nearest neighbour) from the window's top left corner.
+  virtual void Present(const DrawList& frame, int scale) = 0;
+  // The drawing scale the desktop asks for (round(its dpi / 96), 1..kMaxGraphicsScale); 1 when it
+  // asks for none or the backend cannot tell. Asked before the window opens.
+  virtual int DisplayScale() { return 1; }
   // Processes pending events into the input state.
   virtual void PumpEvents(InputState& input) = 0;
   virtual int32_t ClockMillis() = 0;
@@ -87,12 +91,17 @@ class Backend {
   virtual void RunFrames(const FrameStep& step, int32_t minms);
 };
 
-// Installs a backend (resetting the drawing state, the input state, the window size and the Flip
-// schedule); nullptr reinstalls the system backend. The one installed before is destroyed here: a
+// Installs a backend (resetting the drawing state, the input state, the window size, the drawing
+// scale and the Flip schedule); nullptr reinstalls the system backend. The one installed before is destroyed here: a
 // program puts its backend away with SetBackend(nullptr) before it ends, since the layer's own
 // state is never torn down at exit. Returns the installed backend.
 Backend& SetBackend(std::unique_ptr<Backend> backend);
 Backend& CurrentBackend();
+
+// For a backend whose window changes under the program (a browser page resized or turned): the
+// window's size now, in window pixels, and a new look at the desktop's scale (DisplayScale; a scale
+// set with SetGraphicsScale stays). The logical screen follows at once; ScreenGeneration moves on.
+void WindowChanged(int width, int height);
 
 // The frame's drawing list so far (since the last Cls or Flip).
 const DrawList& PendingDrawList();

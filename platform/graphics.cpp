@@ -2,9 +2,11 @@
 // queries and the system backend used when no other is installed.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/backend.h"
@@ -21,7 +23,7 @@ class SystemBackend : public Backend {
   std::vector<GraphicsMode> DesktopModes() override { return {}; }
   bool OpenWindow(int, int, const String&) override { return false; }
   void SetTitle(const String&) override {}
-  void Present(const DrawList&) override {}
+  void Present(const DrawList&, int) override {}
   void PumpEvents(InputState&) override {}
   int32_t ClockMillis() override {
     using namespace std::chrono;
@@ -40,7 +42,10 @@ class SystemBackend : public Backend {
 struct GraphicsModule {
   std::unique_ptr<Backend> backend = std::make_unique<SystemBackend>();
   String title;
-  int width = 0, height = 0, hertz = 60;
+  int width = 0, height = 0, hertz = 60;  // the window, in window pixels
+  int setscale = 0;   // SetGraphicsScale's; 0: the automatic choice
+  int autoscale = 0;  // the automatic choice once made; 0: not yet
+  uint32_t generation = 0;  // ScreenGeneration
   DrawState state;
   DrawList list;
   InputState input;
@@ -98,6 +103,8 @@ Backend& SetBackend(std::unique_ptr<Backend> backend) {
   m.title.clear();
   m.width = m.height = 0;
   m.hertz = 60;
+  m.setscale = m.autoscale = 0;
+  ++m.generation;
   m.state = DrawState{};
   m.list.clear();
   m.input = InputState{};
@@ -151,17 +158,61 @@ void SetWindowIcon(const Ref<Pixmap>& icon) {
 std::vector<GraphicsMode> DesktopModes() { return B().DesktopModes(); }
 
 bool OpenGraphics(int width, int height, int /*depth*/, int hertz, int /*flags*/) {
-  if (width <= 0 || height <= 0) return false;
-  if (!B().OpenWindow(width, height, gm().title)) return false;
-  gm().width = width;
-  gm().height = height;
+  const int scale = GraphicsScale();
+  if (width <= 0 || height <= 0 || width > INT_MAX / scale || height > INT_MAX / scale) return false;
+  if (!B().OpenWindow(width * scale, height * scale, gm().title)) return false;
+  gm().width = width * scale;
+  gm().height = height * scale;
   gm().hertz = hertz > 0 ? hertz : 60;
   gm().scheduled = false;
+  ++gm().generation;
   return true;
 }
 
-int GraphicsWidth() { return gm().width; }
-int GraphicsHeight() { return gm().height; }
+int GraphicsWidth() { return gm().width / GraphicsScale(); }
+int GraphicsHeight() { return gm().height / GraphicsScale(); }
+
+// ---- the drawing scale -----------------------------------------------------------------------------
+
+int ScaleForDpi(double dpi) {
+  if (!(dpi > 0)) return 1;  // NaN too
+  return static_cast<int>(std::clamp(std::round(dpi / 96.0), 1.0, double{kMaxGraphicsScale}));
+}
+
+int EnvironmentScale() {
+  const char* value = std::getenv("ORBIVANE_SCALE");
+  if (!value) return 0;
+  std::string_view v(value);
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  if (v.size() != 1 || v[0] < '1' || v[0] > '0' + kMaxGraphicsScale) return 0;
+  return v[0] - '0';
+}
+
+void SetGraphicsScale(int scale) {
+  gm().setscale = scale > 0 ? std::min(scale, kMaxGraphicsScale) : 0;
+  ++gm().generation;
+}
+
+uint32_t ScreenGeneration() { return gm().generation; }
+
+void WindowChanged(int width, int height) {
+  GraphicsModule& m = gm();
+  m.width = std::max(width, 0);
+  m.height = std::max(height, 0);
+  m.autoscale = 0;
+  ++m.generation;
+}
+
+int GraphicsScale() {
+  GraphicsModule& m = gm();
+  if (m.setscale) return m.setscale;
+  if (!m.autoscale) {
+    const int env = EnvironmentScale();
+    m.autoscale = env ? env : std::clamp(B().DisplayScale(), 1, kMaxGraphicsScale);
+  }
+  return m.autoscale;
+}
 
 void Cls() {
   gm().list.clear();
@@ -198,7 +249,7 @@ void WaitForTick() {
 
 void Flip(int sync) {
   if (sync == -1) WaitForTick();
-  B().Present(gm().list);
+  B().Present(gm().list, GraphicsScale());
   gm().list.clear();
 }
 
@@ -288,13 +339,21 @@ int CloseRequested() {
   return r ? 1 : 0;
 }
 
+namespace {
+// A window pixel as a logical one: divided by the scale, rounded down.
+int Logical(int v) {
+  const int s = GraphicsScale();
+  return v >= 0 ? v / s : -((-(v + 1)) / s) - 1;
+}
+}  // namespace
+
 int MouseX() {
   Pump();
-  return gm().input.mousex;
+  return Logical(gm().input.mousex);
 }
 int MouseY() {
   Pump();
-  return gm().input.mousey;
+  return Logical(gm().input.mousey);
 }
 int MouseZ() {
   Pump();

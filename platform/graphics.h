@@ -19,6 +19,18 @@
 //
 // Drawing state starts as colour (255, 255, 255), alpha 1.0, line width 1.0, scale (1, 1); a pixel
 // is drawn opaque where its alpha (image alpha x current alpha) is at least 0.5, else not at all.
+//
+// The drawing scale: a program draws on a logical screen, and the window shows every logical pixel
+// as scale x scale window pixels, crisp (nearest neighbour, no smoothing), so that a program made for
+// one screen density is as large on a denser one as everything else on that desktop. Drawing
+// coordinates, GraphicsWidth/GraphicsHeight and the mouse position are logical pixels; the window's
+// size (and DesktopModes) are window pixels. The frame is drawn at the logical size and enlarged as
+// a whole: at scale 1 every pixel is where it always was. The scale in force is, first found:
+//   1. the one given to SetGraphicsScale (the game's --scale);
+//   2. the environment variable ORBIVANE_SCALE, when it holds a whole number from 1 to 4;
+//   3. the desktop's own, as the backend reads it (Backend::DisplayScale; on X: the Xft.dpi resource
+//      that desktops set for their scaling, else the screen's size in millimetres; round(dpi / 96));
+//   4. 1.
 #pragma once
 
 #include <cstdint>
@@ -68,11 +80,36 @@ const String& WindowTitle();
 void SetWindowIcon(const Ref<Pixmap>& icon);
 // The display modes in the order the driver reports them (may be empty).
 std::vector<GraphicsMode> DesktopModes();
-// Opens the window with a client area of width x height (depth 0 = windowed; hertz paces Flip(-1));
-// false when no window can be opened.
+// Opens the window with a logical client area of width x height, that is width x scale by
+// height x scale window pixels at the drawing scale in force (depth 0 = windowed; hertz paces
+// Flip(-1)); false when no window can be opened.
 bool OpenGraphics(int width, int height, int depth = 0, int hertz = 60, int flags = 0);
+// The logical screen: the window's size in window pixels divided by the drawing scale (integer
+// division; a scale changed after the window opened leaves a strip of less than scale pixels
+// unused at the right and bottom edges). 0 before a window is open.
 int GraphicsWidth();
 int GraphicsHeight();
+
+// ---- the drawing scale (see the top of this file) ------------------------------------------------
+constexpr int kMaxGraphicsScale = 4;
+// Sets the drawing scale, clamped to 1..kMaxGraphicsScale; 0 (or less) returns to the automatic
+// choice (ORBIVANE_SCALE, then the desktop's). Before OpenGraphics it sizes the window; on an open
+// window the window keeps its size and the logical screen changes, from the next frame on.
+void SetGraphicsScale(int scale);
+// The drawing scale in force, 1..kMaxGraphicsScale. The automatic choice is made once per backend
+// (SetBackend), the first time it is needed.
+int GraphicsScale();
+// The scale for a screen of dpi dots per inch: round(dpi / 96) within 1..kMaxGraphicsScale; 1 for
+// a dpi that is not a positive number.
+int ScaleForDpi(double dpi);
+// How many times the logical screen may have changed: it counts every OpenGraphics, every
+// SetGraphicsScale and every change of the window a backend reports (a browser page resized or
+// turned). A program that lays itself out once compares it from frame to frame and lays itself out
+// again when it moved.
+uint32_t ScreenGeneration();
+// The scale ORBIVANE_SCALE asks for: its value when it is a whole number from 1 to
+// kMaxGraphicsScale (spaces around it allowed), else 0 (unset, empty or anything else).
+int EnvironmentScale();
 // Clears the back buffer to black: starts the frame's drawing list afresh, and the frame's time (the
 // frame loop paces from it).
 void Cls();
@@ -106,6 +143,8 @@ int KeyDown(int code);
 int GetChar();
 // 1 once after the user asked to close the window, then 0 until asked again.
 int CloseRequested();
+// The cursor in logical pixels: the window pixel divided by the drawing scale, rounded down (a
+// cursor left of or above the window, during a drag, stays negative).
 int MouseX();
 int MouseY();
 // Wheel position: +1 per notch turned away from the user.

@@ -8,6 +8,8 @@ BUILD_PACKAGES+=(libsqlite3-dev)
 BUILD_PACKAGES+=(libfreetype-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils python3
                clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
+# The window tests give the X server a desktop's Xft.dpi resource (xrdb).
+TEST_PACKAGES+=(x11-xserver-utils)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db)
 # The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser

@@ -5,8 +5,10 @@
 // Shapes carry u < 0 and need no texture, so they join whatever batch is open; only a change from
 // one Image to another starts a new draw call. The fragment shader applies the masked rule: a
 // pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
-// discarded. Coordinates are window pixels with the origin at the top left corner; a pixel's
-// centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels.
+// discarded. Coordinates are logical pixels with the origin at the top left corner; a pixel's
+// centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels. At a
+// drawing scale above 1 the frame is rasterised at its logical size, off screen, and each of its
+// pixels becomes a scale x scale block of the window: the same pixels, larger, never smoothed.
 #include "backends/gl/gl_renderer.h"
 
 #ifdef __EMSCRIPTEN__
@@ -90,7 +92,10 @@ void GlRenderer::Release() {
   glDeleteProgram(program_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
-  program_ = vbo_ = vao_ = 0;
+  if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
+  if (target_tex_) glDeleteTextures(1, &target_tex_);
+  program_ = vbo_ = vao_ = target_fbo_ = target_tex_ = 0;
+  target_w_ = target_h_ = 0;
   *alive_ = false;
   alive_ = std::make_shared<bool>(false);
 }
@@ -263,7 +268,7 @@ void GlRenderer::AddImage(const DrawCommand& c, const float* rgba) {
 
 // ---- the frame -------------------------------------------------------------------------------------
 
-void GlRenderer::Draw(const DrawList& frame, int width, int height) {
+void GlRenderer::Build(const DrawList& frame) {
   vertices_.clear();
   batches_.clear();
   for (const DrawCommand& c : frame) {
@@ -279,7 +284,10 @@ void GlRenderer::Draw(const DrawList& frame, int width, int height) {
       case DrawKind::Image: AddImage(c, rgba); break;
     }
   }
+}
 
+// Clears the bound framebuffer to black and draws the built frame on it, at width x height.
+void GlRenderer::Submit(int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -301,6 +309,43 @@ void GlRenderer::Draw(const DrawList& frame, int width, int height) {
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++last_draw_calls;
   }
+}
+
+unsigned GlRenderer::Target(int width, int height) {
+  if (target_fbo_ && target_w_ == width && target_h_ == height) return target_fbo_;
+  if (!target_fbo_) glGenFramebuffers(1, &target_fbo_);
+  if (!target_tex_) glGenTextures(1, &target_tex_);
+  glBindTexture(GL_TEXTURE_2D, target_tex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_tex_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  target_w_ = complete ? width : 0;
+  target_h_ = complete ? height : 0;
+  return complete ? target_fbo_ : 0;
+}
+
+void GlRenderer::Draw(const DrawList& frame, int width, int height, int scale) {
+  Build(frame);
+  const int lw = scale > 1 ? width / scale : 0, lh = scale > 1 ? height / scale : 0;
+  const unsigned target = lw > 0 && lh > 0 ? Target(lw, lh) : 0;
+  if (!target) {  // scale 1, or a scale the frame cannot be enlarged at: window pixels as they are
+    Submit(width, height);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  Submit(lw, lh);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // NOTE: GL counts rows from the bottom: the logical frame's top row goes to the window's top row.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+  glBlitFramebuffer(0, 0, lw, lh, 0, height - lh * scale, lw * scale, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
 }  // namespace orbivane

@@ -2,6 +2,8 @@
 // (WebGL2, web backend) calls.
 // One vertex buffer per frame; a new draw call only where the texture changes (shapes need none,
 // so a run of shapes and images of one Image is one call). Needs a current GL context.
+// At a drawing scale above 1 the frame is drawn at its logical size into a texture of its own, then
+// copied onto the window that many times larger, nearest neighbour (one framebuffer blit).
 #pragma once
 
 #include <memory>
@@ -21,8 +23,10 @@ class GlRenderer {
 
   // Compiles the shader and makes the buffers; false with a one-line reason when it cannot.
   bool Init(std::string* error);
-  // Draws the frame onto a cleared back buffer of width x height window pixels (origin top left).
-  void Draw(const DrawList& frame, int width, int height);
+  // Draws the frame onto a cleared back buffer of width x height window pixels (origin top left),
+  // every logical pixel of it as scale x scale window pixels. Whatever is left over at the right and
+  // bottom (less than scale pixels, when the window is no multiple of it) stays black.
+  void Draw(const DrawList& frame, int width, int height, int scale = 1);
   // Forgets the context (call before it is destroyed): textures still held by images are then
   // released without GL calls.
   void Release();
@@ -49,8 +53,14 @@ class GlRenderer {
   void AddOval(const DrawCommand& c, const float* rgba);
   void AddLine(const DrawCommand& c, const float* rgba);
   void AddImage(const DrawCommand& c, const float* rgba);
+  void Build(const DrawList& frame);
+  void Submit(int width, int height);
+  // The framebuffer of the logical frame at that size, made or remade as needed; 0 if it cannot be.
+  unsigned Target(int width, int height);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  unsigned target_fbo_ = 0, target_tex_ = 0;  // the logical frame at a scale above 1
+  int target_w_ = 0, target_h_ = 0;
   int u_view_ = -1, u_tex_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;

@@ -33,9 +33,10 @@ bool HeadlessBackend::OpenWindow(int width, int height, const String& t) {
   return true;
 }
 
-void HeadlessBackend::Present(const DrawList& frame) {
+void HeadlessBackend::Present(const DrawList& frame, int scale) {
   ++frames;
   last_frame = frame;
+  last_scale = scale;
   if (keep_frames) frames_drawn.push_back(frame);
   if (on_frame) on_frame(*this);
 }

@@ -6,7 +6,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +55,38 @@ void HandleDisplayLoss() {
   using SetHandler = Handler (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(DisplayLost);
   dlclose(xlib);
+}
+
+// ---- the desktop's scale --------------------------------------------------------------------------
+// What the X server says of its density, asked through the Xlib that SDL loaded (looked up, not
+// linked, as above) on a connection of our own that lives for the question: the Xft.dpi resource
+// that desktops set for their scaling, else the screen's width in pixels and millimetres. 0 when
+// there is no Xlib or no answer.
+double XDisplayDpi() {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return 0;
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using Resources = char* (*)(void*);
+  using DefaultScreen = int (*)(void*);
+  using ScreenSize = int (*)(void*, int);
+  auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+  auto resources = reinterpret_cast<Resources>(dlsym(xlib, "XResourceManagerString"));
+  auto screen = reinterpret_cast<DefaultScreen>(dlsym(xlib, "XDefaultScreen"));
+  auto width = reinterpret_cast<ScreenSize>(dlsym(xlib, "XDisplayWidth"));
+  auto width_mm = reinterpret_cast<ScreenSize>(dlsym(xlib, "XDisplayWidthMM"));
+  double dpi = 0;
+  if (void* d = open && close && resources && screen && width && width_mm ? open(nullptr) : nullptr) {
+    if (const char* r = resources(d)) dpi = XftDpi(r);
+    if (!(dpi > 0)) {
+      const int s = screen(d), px = width(d, s), mm = width_mm(d, s);
+      if (px > 0 && mm > 0) dpi = px * 25.4 / mm;
+    }
+    close(d);
+  }
+  dlclose(xlib);
+  return dpi;
 }
 
 class SdlBackend : public Backend {
@@ -106,9 +141,9 @@ class SdlBackend : public Backend {
     ApplyIcon();
   }
 
-  void Present(const DrawList& frame) override {
+  void Present(const DrawList& frame, int scale) override {
     if (!window_) return;
-    renderer_.Draw(frame, width_, height_);
+    renderer_.Draw(frame, width_, height_, scale);
     SDL_GL_SwapWindow(window_);
   }
 
@@ -116,6 +151,15 @@ class SdlBackend : public Backend {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, in);
     in.MergeModifiers();
+  }
+
+  // NOTE: SDL_GetDisplayDPI answers with an error on many X servers (Xvfb among them) and
+  // overlooks the desktop's Xft.dpi, so X is asked first, as other X programs do.
+  int DisplayScale() override {
+    double dpi = XDisplayDpi();
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (!(dpi > 0) && SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) dpi = hdpi;
+    return ScaleForDpi(dpi);
   }
 
   int32_t ClockMillis() override { return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64())); }
@@ -209,6 +253,28 @@ class SdlBackend : public Backend {
 };
 
 }  // namespace
+
+double XftDpi(std::string_view resources) {
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  double found = 0;
+  while (!resources.empty()) {
+    const std::size_t end = std::min(resources.find('\n'), resources.size());
+    const std::string_view line = resources.substr(0, end);
+    resources.remove_prefix(std::min(end + 1, resources.size()));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || trim(line.substr(0, colon)) != "Xft.dpi") continue;
+    const std::string_view value = trim(line.substr(colon + 1));
+    double dpi = 0;
+    const auto [rest, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+    // The last one counts, as in the resource database.
+    found = ec == std::errc() && rest == value.data() + value.size() && std::isfinite(dpi) && dpi > 0 ? dpi : 0;
+  }
+  return found;
+}
 
 std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
   // NOTE: without a display SDL quietly falls back to its offscreen driver, which would run the

@@ -2,6 +2,8 @@
 // drawing, in batches (one vertex buffer per frame, a new draw call only when the texture changes).
 //
 // The frame loop is RunFrames' (graphics.h): frames at least 30 ms apart, each shown by Flip(-1).
+// The drawing scale (graphics.h) the desktop asks for is read as other X programs read it: the
+// Xft.dpi resource, else the screen's size in millimetres; elsewhere SDL's idea of the display's dpi.
 // If the connection to the X server breaks, the process ends at once with status 1 and one line on
 // standard error, never touching X again; functions registered with at_quick_exit still run.
 //
@@ -15,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 
@@ -26,5 +29,11 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
 
 // Windows virtual-key code for an SDL key code (0 when the key has none).
 int VirtualKeyFromSdl(int sdl_keycode, int sdl_scancode);
+
+// The Xft.dpi resource in an X server's resource string (lines of "name:<tab>value", as
+// XResourceManagerString gives them), or 0 when it holds none that is a positive number. The
+// desktop's drawing scale is ScaleForDpi of it (platform/graphics.h); without it, of the screen's
+// size in millimetres.
+double XftDpi(std::string_view resources);
 
 }  // namespace orbivane

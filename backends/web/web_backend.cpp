@@ -185,9 +185,9 @@ class Web : public WebBackend {
 
   void SetTitle(const String& title) override { emscripten_set_window_title(ToUtf8(title).c_str()); }
 
-  void Present(const DrawList& frame) override {
+  void Present(const DrawList& frame, int scale) override {
     if (!context_) return;
-    renderer_.Draw(frame, width_, height_);  // the browser shows it when the game next yields
+    renderer_.Draw(frame, width_, height_, scale);  // the browser shows it when the game next yields
     if (stats.frames++ == 0) stats.first_frame_ms = emscripten_get_now();
   }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 #include "backends/headless/headless.h"
 
 namespace orbivane {
@@ -183,6 +187,136 @@ TEST_F(Graphics, WindowAndProcessThroughTheBackend) {
 #endif
   h->can_open = false;
   EXPECT_FALSE(OpenGraphics(10, 10));
+}
+
+// ---- the drawing scale ----------------------------------------------------------------------------
+
+// ORBIVANE_SCALE set for one test, and put back as it was.
+class ScaleEnvironment {
+ public:
+  explicit ScaleEnvironment(const char* value) {
+    if (const char* old = std::getenv("ORBIVANE_SCALE")) old_ = old;
+    if (value) {
+      setenv("ORBIVANE_SCALE", value, 1);
+    } else {
+      unsetenv("ORBIVANE_SCALE");
+    }
+  }
+  ~ScaleEnvironment() {
+    if (old_.empty()) {
+      unsetenv("ORBIVANE_SCALE");
+    } else {
+      setenv("ORBIVANE_SCALE", old_.c_str(), 1);
+    }
+  }
+
+ private:
+  std::string old_;
+};
+
+// Which scale wins: SetGraphicsScale, then ORBIVANE_SCALE (when it is a scale), then the desktop's.
+TEST_F(Graphics, ScaleComesFromTheCallThenTheEnvironmentThenTheDesktop) {
+  struct Row {
+    int set;          // SetGraphicsScale before opening; 0: none
+    const char* env;  // ORBIVANE_SCALE; nullptr: unset
+    int desktop;      // what the backend says
+    int scale;
+  } rows[] = {
+      {0, nullptr, 1, 1}, {0, nullptr, 2, 2}, {0, nullptr, 9, 4}, {0, nullptr, 0, 1}, {0, "3", 2, 3},
+      {0, " 2 ", 1, 2},   {0, "0", 2, 2},     {0, "5", 2, 2},     {0, "2x", 1, 1},   {0, "", 2, 2},
+      {0, "-1", 3, 3},    {1, "3", 2, 1},     {4, nullptr, 1, 4}, {7, nullptr, 1, 4},
+  };
+  for (const Row& row : rows) {
+    ScaleEnvironment env(row.env);
+    h = &InstallHeadless();
+    h->display_scale = row.desktop;
+    if (row.set) SetGraphicsScale(row.set);
+    const std::string what = "set " + std::to_string(row.set) + ", ORBIVANE_SCALE " +
+                             (row.env ? row.env : "unset") + ", desktop " + std::to_string(row.desktop);
+    ASSERT_TRUE(OpenGraphics(100, 60)) << what;
+    EXPECT_EQ(GraphicsScale(), row.scale) << what;
+    // The window is the logical screen that many times larger; the program still sees 100 x 60.
+    EXPECT_EQ(h->window_w, 100 * row.scale) << what;
+    EXPECT_EQ(h->window_h, 60 * row.scale) << what;
+    EXPECT_EQ(GraphicsWidth(), 100) << what;
+    EXPECT_EQ(GraphicsHeight(), 60) << what;
+  }
+}
+
+TEST(ScaleForDpi, RoundsDpiOver96WithinOneToFour) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, int> rows[] = {{96, 1}, {100, 1}, {143.9, 1}, {144, 2}, {192, 2}, {240, 3},
+                                         {288, 3}, {384, 4}, {960, 4}, {inf, 4}, {47, 1}, {0, 1},
+                                         {-192, 1}, {nan, 1}};
+  for (auto [dpi, scale] : rows) EXPECT_EQ(ScaleForDpi(dpi), scale) << dpi;
+}
+
+// Drawing stays logical (the recorded frame is what scale 1 records), the frame is shown at the
+// scale, and the mouse, in window pixels, is divided back, rounding down also left of the window.
+TEST_F(Graphics, FramesStayLogicalAndTheMouseIsMappedBack) {
+  for (int scale : {1, 2, 3}) {
+    h = &InstallHeadless();
+    SetGraphicsScale(scale);
+    ASSERT_TRUE(OpenGraphics(200, 100));
+    Cls();
+    DrawRect(10, 20, 30, 40);
+    Flip(0);
+    ASSERT_EQ(h->last_frame.size(), 2u);
+    EXPECT_EQ(h->last_frame[1].x, 10);
+    EXPECT_EQ(h->last_frame[1].w, 30);
+    EXPECT_EQ(h->last_scale, scale);
+    const std::pair<int, int> window_to_logical[] = {
+        {0, 0}, {scale - 1, 0}, {scale, 1}, {7 * scale + scale - 1, 7}, {-1, -1}, {-scale, -1}, {-scale - 1, -2}};
+    for (auto [real, logical] : window_to_logical) {
+      h->SetMouse(real, real);
+      EXPECT_EQ(MouseX(), logical) << "scale " << scale << ", window pixel " << real;
+      EXPECT_EQ(MouseY(), logical) << "scale " << scale << ", window pixel " << real;
+    }
+  }
+}
+
+// A scale changed on an open window keeps the window; the logical screen is what fits in it. So
+// does a window that a backend reports changed. Each change moves the screen generation on.
+TEST_F(Graphics, AScaleChangedOnAnOpenWindowKeepsTheWindow) {
+  SetGraphicsScale(1);
+  ASSERT_TRUE(OpenGraphics(1001, 600));
+  uint32_t generation = ScreenGeneration();
+  SetGraphicsScale(2);
+  EXPECT_NE(ScreenGeneration(), generation);
+  EXPECT_EQ(h->window_w, 1001);
+  EXPECT_EQ(GraphicsWidth(), 500);
+  EXPECT_EQ(GraphicsHeight(), 300);
+  generation = ScreenGeneration();
+  WindowChanged(900, 1600);
+  EXPECT_NE(ScreenGeneration(), generation);
+  EXPECT_EQ(GraphicsWidth(), 450);
+  EXPECT_EQ(GraphicsHeight(), 800);
+  SetGraphicsScale(0);  // back to the desktop's, which is 1 here
+  EXPECT_EQ(GraphicsScale(), 1);
+  EXPECT_EQ(GraphicsWidth(), 900);
+}
+
+// The desktop's scale is asked again after a backend reported a change of its window (the page
+// moved to another screen), but never overrides a scale that was set.
+TEST_F(Graphics, AChangedWindowAsksTheDesktopAgain) {
+  ScaleEnvironment env(nullptr);
+  ASSERT_TRUE(OpenGraphics(400, 300));
+  EXPECT_EQ(GraphicsScale(), 1);
+  h->display_scale = 3;
+  EXPECT_EQ(GraphicsScale(), 1) << "asked once, not every time";
+  WindowChanged(1200, 900);
+  EXPECT_EQ(GraphicsScale(), 3);
+  EXPECT_EQ(GraphicsWidth(), 400);
+  SetGraphicsScale(2);
+  WindowChanged(1200, 900);
+  EXPECT_EQ(GraphicsScale(), 2);
+}
+
+TEST_F(Graphics, AWindowTooLargeAtTheScaleIsRefused) {
+  SetGraphicsScale(4);
+  EXPECT_FALSE(OpenGraphics(std::numeric_limits<int>::max() / 4 + 1, 10));
+  EXPECT_EQ(h->window_w, 0) << "the backend was never asked";
+  EXPECT_TRUE(OpenGraphics(1000, 10));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/graphics.h"
@@ -49,13 +51,21 @@ class Render : public ::testing::Test {
  protected:
   static constexpr int kW = 96, kH = 64;
 
-  void SetUp() override {
+  void SetUp() override { Open(1); }
+
+  // A window of kW x kH logical pixels at a drawing scale (the one before is closed).
+  void Open(int scale) {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
     std::string why;
     auto backend = MakeSdlBackend(&why);
     ASSERT_TRUE(backend) << why;
     SetBackend(std::move(backend));
+    SetGraphicsScale(scale);
     SetWindowTitle(u"render test");
     ASSERT_TRUE(OpenGraphics(kW, kH, 0, 60, 0));
+    real_w_ = kW * scale;
+    real_h_ = kH * scale;
     display_ = XOpenDisplay(nullptr);
     ASSERT_TRUE(display_);
     window_ = FindWindow(display_, "render test");
@@ -67,17 +77,18 @@ class Render : public ::testing::Test {
     SetBackend(nullptr);
   }
 
-  // Presents the pending frame and reads the window back once its marker pixel, the bottom right
-  // one, shows the marker colour (the server may lag a moment behind the swap).
+  // Presents the pending frame and reads the whole window back once its marker pixel, the logical
+  // screen's bottom right one, shows the marker colour (the server may lag a moment behind the swap).
   void PresentAndRead() {
+    const int s = GraphicsScale(), mx = GraphicsWidth() - 1, my = GraphicsHeight() - 1;
     SetAlpha(1);
     SetColor(1, 2, 3);
-    DrawRect(kW - 1, kH - 1, 1, 1);
+    DrawRect(mx, my, 1, 1);
     Flip(0);
     for (int tries = 0; tries < 100; ++tries) {
       if (image_) XDestroyImage(image_);
-      image_ = XGetImage(display_, window_, 0, 0, kW, kH, AllPlanes, ZPixmap);
-      if (image_ && At(kW - 1, kH - 1) == Rgb{1, 2, 3}) return;
+      image_ = XGetImage(display_, window_, 0, 0, real_w_, real_h_, AllPlanes, ZPixmap);
+      if (image_ && At(mx * s, my * s) == Rgb{1, 2, 3}) return;
       usleep(20000);
     }
     FAIL() << "the frame never reached the window";
@@ -103,7 +114,61 @@ class Render : public ::testing::Test {
   Display* display_ = nullptr;
   Window window_ = 0;
   XImage* image_ = nullptr;
+  int real_w_ = kW, real_h_ = kH;  // the window, in window pixels
 };
+
+// A scene of every kind of drawing, lines and ovals at odd positions, glyph-like image pixels.
+void DrawScene() {
+  Ref<Pixmap> p = CreatePixmap(3, 2, PixelFormat::RGBA8888);
+  const uint32_t px[6] = {0xFFFF0000, 0x00000000, 0xFF00FF00, 0xFFFFFFFF, 0xFF0000FF, 0x80FFFF00};
+  for (int i = 0; i < 6; ++i) WritePixel(p, i % 3, i / 3, px[i]);
+  Ref<Image> img = LoadAnimImage(p, 3, 2, 0, 1, 0);
+  Cls();
+  SetColor(0, 10, 60);
+  DrawRect(0, 0, 45, 23);
+  SetColor(220, 20, 30);
+  DrawOval(50.3f, 5.7f, 33, 33);
+  SetColor(255, 255, 255);
+  DrawLine(3, 40, 40, 61, 1);
+  SetLineWidth(3);
+  DrawLine(60, 50, 90, 44, 0);
+  SetLineWidth(1);
+  DrawImage(img, 7, 9);
+  DrawImage(img, 31.5f, 30.25f);
+}
+
+// At scale 2 and 3 the window shows the frame of scale 1, every pixel as a block of scale x scale.
+TEST_F(Render, AScaledFrameIsTheLogicalFrameInBlocks) {
+  DrawScene();
+  PresentAndRead();
+  std::vector<Rgb> logical;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) logical.push_back(At(x, y));
+  ASSERT_GT(std::count(logical.begin(), logical.end(), kWhite), 20);
+
+  for (int scale : {2, 3}) {
+    Open(scale);
+    DrawScene();
+    PresentAndRead();
+    int wrong = 0;
+    for (int y = 0; y < kH * scale; ++y)
+      for (int x = 0; x < kW * scale; ++x) wrong += At(x, y) != logical[(y / scale) * kW + x / scale];
+    EXPECT_EQ(wrong, 0) << "window pixels unlike their logical pixel at scale " << scale;
+  }
+}
+
+// A scale set on an open window: the logical screen is what fits, the rest stays black.
+TEST_F(Render, AScaleThatDoesNotDivideTheWindowLeavesABlackStrip) {
+  SetGraphicsScale(3);  // 96 x 64 window pixels: 32 x 21 logical ones and one row to spare
+  ASSERT_EQ(GraphicsWidth(), 32);
+  ASSERT_EQ(GraphicsHeight(), 21);
+  Cls();
+  SetColor(255, 255, 255);
+  DrawRect(0, 0, 32, 21);
+  PresentAndRead();
+  EXPECT_EQ(Count(0, 0, kW, 63, kWhite), kW * 63 - 9) << "all but the marker's block";
+  EXPECT_EQ(Count(0, 63, kW, kH, kBlack), kW) << "the row to spare";
+}
 
 TEST_F(Render, ShapesCoverExactlyTheirPixels) {
   Cls();

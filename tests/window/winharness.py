@@ -9,7 +9,7 @@ read screenshots, type and click with xdotool, and close the window the way a ti
         assert app.wait() == 0
 
 Every wait has a timeout; the server and the program are ended on every way out of the `with`.
-Tools needed: Xvfb, xdotool, ImageMagick's `import`, and the xclose helper (XCLOSE in the
+Tools needed: Xvfb, xdotool, ImageMagick's `import`, xrdb, and the xclose helper (XCLOSE in the
 environment, set by CTest).
 """
 
@@ -96,10 +96,12 @@ def _display_in_use(n):
 
 
 class Xvfb:
-    """A private X server on a free display number, checked to answer with our screen size."""
+    """A private X server on a free display number, checked to answer with our screen size; dpi
+    gives it that density (its size in millimetres follows), as a screen of high density has."""
 
-    def __init__(self, width=SCREEN_W, height=SCREEN_H):
+    def __init__(self, width=SCREEN_W, height=SCREEN_H, dpi=None):
         self.size = (width, height)
+        self.dpi = dpi
         self.proc = None
         self.display = None
 
@@ -112,7 +114,7 @@ class Xvfb:
             self.display = f":{n}"
             self.proc = subprocess.Popen(
                 ["Xvfb", self.display, "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
-                 "-noreset"],
+                 "-noreset"] + (["-dpi", str(self.dpi)] if self.dpi else []),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
             end = time.monotonic() + 15
             while self.proc.poll() is None and time.monotonic() < end:
@@ -136,9 +138,17 @@ class Xvfb:
         return False
 
     def env(self):
+        """The environment for programs on this display; the user's drawing scale is left out."""
         env = dict(os.environ)
         env["DISPLAY"] = self.display
+        env.pop("ORBIVANE_SCALE", None)
         return env
+
+    def merge_resources(self, text):
+        """Adds X resources (lines of "name: value"), as a desktop does at login with xrdb."""
+        r = subprocess.run(["xrdb", "-merge"], input=text.encode(), env=self.env(), capture_output=True, timeout=20)
+        if r.returncode != 0:
+            raise HarnessError("xrdb failed: " + r.stderr.decode(errors="replace").strip())
 
     def run(self, *args, check=True):
         """Runs a tool against this display and gives its standard output as text."""
