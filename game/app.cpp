@@ -18,6 +18,10 @@ bool App::Step() {
   }
   shown = true;
   if (program().records) program().records->Flush();
+  // NOTE: M held over from the prompt (typed into the seed) switches nothing: only a press does.
+  const bool m = KeyDown('M') != 0;
+  if (playing && m && !mheld) program().marks = !program().marks;
+  mheld = m;
   if (!playing && !Prompt()) return true;
   playing->frame();
   return true;

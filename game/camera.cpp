@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "font/font.h"
+#include "game/marks.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
 
@@ -40,9 +41,15 @@ void DrawLinks(const map& m, double ox, double oy, double zoom, const Ref<world>
   }
 }
 
-void DrawPriceLabel(const world& w, const Ref<player>& p, double sx, double sy) {
+// The price on a world's label; empty when it carries none (no player, nothing to pay).
+std::vector<int32_t> LabelPrice(const world& w, const Ref<player>& p) {
+  if (!p) return {};
   std::vector<int32_t> cost = w.getcost(p);
-  if (cost.empty() || (cost[0] == 0 && cost[1] == 0 && cost[2] == 0)) return;
+  if (cost.empty() || (cost[0] == 0 && cost[1] == 0 && cost[2] == 0)) return {};
+  return cost;
+}
+
+void DrawPriceLabel(const std::vector<int32_t>& cost, const Ref<player>& p, double sx, double sy) {
   String text = IntToString(int64_t{cost[0]} + cost[1] + cost[2]);
   int32_t tw = fonttextwidth(text);
   double lx = sx - tw / 2 - 1, ly = sy - 9;
@@ -60,9 +67,9 @@ void DrawPriceLabel(const world& w, const Ref<player>& p, double sx, double sy) 
   drawtext(text, ScreenFloat(lx), ScreenFloat(ly));
 }
 
-// Pass 2: owner rings, discs (highlighted around the hovered world) and price labels.
+// Pass 2: owner rings, discs (highlighted around the hovered world), marks and price labels.
 void DrawWorlds(const map& m, double ox, double oy, double zoom, double r, const Ref<world>& over,
-                const Ref<player>& p) {
+                const Ref<player>& p, bool marks) {
   for (auto& w : m.worlds) {
     double sx = w->x * zoom + ox, sy = w->y * zoom + oy;
     rgb c = worldcolors[w->color];
@@ -79,7 +86,9 @@ void DrawWorlds(const map& m, double ox, double oy, double zoom, double r, const
     }
     SetColor(c.r, c.g, c.b);
     DrawOval(ScreenFloat(sx - r), ScreenFloat(sy - r), ScreenFloat(2 * r), ScreenFloat(2 * r));
-    if (p) DrawPriceLabel(*w, p, sx, sy);
+    const std::vector<int32_t> price = LabelPrice(*w, p);
+    if (marks) DrawMark(w->color, WorldMarkBox(sx, sy, r, !price.empty()));
+    if (!price.empty()) DrawPriceLabel(price, p, sx, sy);
   }
 }
 }  // namespace
@@ -116,7 +125,7 @@ int32_t camera::update(const Ref<player>& p) {
 
   const double ox = originx(), oy = originy(), r = radius();
   over = target->mouseover(ox, oy, zoom, r);
-  target->render(ox, oy, zoom, r, over, p);
+  target->render(ox, oy, zoom, r, over, p, marks);
   if (over && m.mouserelease[1]) purchase(over, p);
   return 0;
 }
@@ -133,9 +142,9 @@ Ref<world> map::mouseover(double ox, double oy, double zoom, double r) const {
 }
 
 int32_t map::render(double ox, double oy, double zoom, double r, const Ref<world>& over,
-                    const Ref<player>& p) const {
+                    const Ref<player>& p, bool marks) const {
   DrawLinks(*this, ox, oy, zoom, over);
-  DrawWorlds(*this, ox, oy, zoom, r, over, p);
+  DrawWorlds(*this, ox, oy, zoom, r, over, p, marks);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // camera: the view of the galaxy. Turns the per-frame mouse state into zoom (wheel, one step per
 // frame, middle button resets it) and panning (right-button drag), finds the world under the cursor,
-// draws the galaxy and hands a left-button release on a world to the purchase rule.
+// draws the galaxy (with marks, if asked for) and hands a left-button release on a world to the
+// purchase rule.
 // Not here: the mouse sampling itself (input/mouse.h), the rules (galaxy.h).
 //
 //   auto view = std::make_shared<camera>();
@@ -28,6 +29,7 @@ class camera {
   double zoom = 1.0;          // window pixels per galaxy unit
   double panx = 0, pany = 0;  // cursor when the right button went down
   double opanx = 0, opany = 0;  // view offset when the right button went down
+  bool marks = false;         // a shape on every world that tells its colour (marks.h)
 
   virtual ~camera() = default;
 

@@ -2,12 +2,14 @@
 #include "game/cli.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "game/program.h"
 #include "game/seedprompt.h"
 #include "game/records.h"
 #include "orbivane/version.h"
+#include "platform/graphics.h"
 
 namespace orbivane {
 
@@ -24,6 +26,8 @@ constexpr OptionSpec kOptions[] = {
     {"--seed", "TEXT", "start the first game with this seed, as if typed at the seed prompt"},
     {"--records", "[SEED]", "list your best time per seed, fastest first; with SEED, each win of it", true},
     {"--no-records", "", "play without reading or writing the records"},
+    {"--scale", "N", "draw N times larger, N from 1 to 4 (default: as the desktop asks)"},
+    {"--marks", "", "a shape on each world telling its colour (M switches them in a game)"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -70,6 +74,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.recordsseed = value;
     }
     if (name == "--no-records") c.norecords = true;
+    if (name == "--scale") {
+      if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '4')
+        return UsageError("option --scale takes a whole number from 1 to 4, not " + *value);
+      c.scale = (*value)[0] - '0';
+    }
+    if (name == "--marks") c.marks = true;
     if (name == "--help") help = true;
     if (name == "--version") version = true;
   }
@@ -95,6 +105,9 @@ std::string HelpText() {
       "punctuation; upper and lower case give the same galaxy.\n"
       "Every win is kept in $XDG_DATA_HOME/orbivane/records.sqlite (~/.local/share/orbivane/ when\n"
       "XDG_DATA_HOME is not set); the seed prompt shows the best time for the seed typed.\n"
+      "The drawing scale is --scale, else ORBIVANE_SCALE (1 to 4) from the environment, else the\n"
+      "desktop's: its Xft.dpi resource, or the screen's size, divided by 96 and rounded.\n"
+      "Marks: red worlds carry a triangle, green ones a square, blue ones a circle.\n"
       "Exit status: 0; 1 when no window can be opened or --records cannot read the records; 2 when\n"
       "the command line is refused.\n";
   return text;
@@ -130,6 +143,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     program().firstseed = seed;
   }
   if (c.norecords) program().userecords = false;
+  program().scale = c.scale;
+  program().marks = c.marks;
+  if (const char* env = std::getenv("ORBIVANE_SCALE"); env && *env && !EnvironmentScale())
+    err << "orbivane: ORBIVANE_SCALE=" << env << " is not a scale from 1 to 4; left out\n";
   return kKeepRunning;
 }
 

@@ -1,5 +1,6 @@
 // cli: the game's command line. Reads the arguments, answers --help, --version and --records,
-// refuses what it cannot take, and hands a --seed (and --no-records) over to the games. Prints
+// refuses what it cannot take, and hands a --seed (and --no-records, --scale, --marks) over to the
+// games. Prints
 // through the streams it is given and opens no window, so it runs, and is tested, without a display.
 // Not here: the window and the games themselves (program.h).
 //
@@ -9,7 +10,8 @@
 //
 // Exit statuses: 0 after --help, --version or --records, 1 when --records cannot read the records
 // file, 2 on a usage error (an unknown option, a missing
-// argument, a stray word, a seed the prompt could not have taken); each error is one line on the
+// argument, a stray word, a seed the prompt could not have taken, a scale other than 1 to 4); each
+// error is one line on the
 // error stream, the usage after it for the first three.
 #pragma once
 
@@ -30,12 +32,15 @@ struct CommandLine {
   std::optional<std::string> seed;  // --seed TEXT, as given (UTF-8 bytes)
   std::optional<std::string> recordsseed;  // --records SEED, as given
   bool norecords = false;           // --no-records
+  int scale = 0;                    // --scale N, 1 to 4; 0 when not given
+  bool marks = false;               // --marks
   std::string error;                // Usage: what was wrong, one line without the program name
 };
 
 // Every argument is read before anything is acted on, so an error anywhere wins over --help.
 // Options: --seed TEXT (or --seed=TEXT; the last one counts), --records [SEED] (the word after it is
-// its SEED unless it starts with "-"; --records=SEED always), --no-records, --help (-h), --version.
+// its SEED unless it starts with "-"; --records=SEED always), --no-records, --scale N (a whole number
+// from 1 to 4; the last one counts), --marks, --help (-h), --version.
 // --help wins over --version, which wins over --records; --records with --no-records is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
@@ -49,7 +54,8 @@ constexpr int kKeepRunning = -1;
 // Parses args and acts on everything short of playing: prints help, the version or the records
 // (of RecordsPath()) to out, or an error to err, and returns the exit status; otherwise loads the
 // game's font, checks a --seed against the seed prompt (SeedRefusal), stores it for the first game,
-// notes --no-records, and returns kKeepRunning.
+// notes --no-records, --scale and --marks, warns on err (one line) of an ORBIVANE_SCALE that is no
+// scale, and returns kKeepRunning.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // --records: every seed won in the records at file, one line each (seed, best time, wins, date of

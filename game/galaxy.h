@@ -93,9 +93,10 @@ class map {
   virtual Ref<world> mouseover(double ox, double oy, double zoom, double r) const;
   // 1 if p owns every world (also for an empty galaxy), else 0.
   virtual int32_t allownedby(const Ref<player>& p) const;
-  // Draws links, then discs with owner rings, highlights and (when p is given) price labels.
+  // Draws links, then discs with owner rings, highlights, with marks a shape on each that tells its
+  // colour (marks.h), and (when p is given) price labels.
   virtual int32_t render(double ox, double oy, double zoom, double r, const Ref<world>& over,
-                         const Ref<player>& p) const;
+                         const Ref<player>& p, bool marks) const;
 
   // ---- generation ----
   // Tries position sets until one links up; after maxattempts failures tells the user and keeps the

@@ -6,6 +6,7 @@
 
 #include "font/font.h"
 #include "game/icon.h"
+#include "game/marks.h"
 #include "input/modifiers.h"
 #include "input/mouse.h"
 #include "orbivane/version.h"
@@ -31,6 +32,7 @@ void LoadGameFont() {
 
 bool StartUp(std::string* why) {
   LoadGameFont();
+  if (program().scale) SetGraphicsScale(program().scale);
   SetWindowTitle(u"Orbivane");
   SetWindowIcon(DrawIcon(64));
   std::vector<GraphicsMode> modes = DesktopModes();
@@ -39,9 +41,9 @@ bool StartUp(std::string* why) {
     return false;
   }
   const GraphicsMode& m = modes.back();
-  const int w = m.width - 192, h = m.height - 128;
-  if (!OpenGraphics(w, h, 0, 60, 0)) {
-    if (why) *why = "cannot open a " + std::to_string(w) + " x " + std::to_string(h) + " window";
+  const int w = m.width - 192, h = m.height - 128, scale = GraphicsScale();
+  if (!OpenGraphics(w / scale, h / scale, 0, 60, 0)) {
+    if (why) *why = "cannot open a " + std::to_string(w / scale * scale) + " x " + std::to_string(h / scale * scale) + " window";
     return false;
   }
   return true;
@@ -106,6 +108,7 @@ void game::frame() {
     ticked = true;
   }
   mouseupdate();
+  view->marks = program().marks;
   view->update(you);
   drawhud();
 }
@@ -129,6 +132,7 @@ void game::drawhud() const {
     SetColor(worldcolors[i].r, worldcolors[i].g, worldcolors[i].b);
     drawtext(String(kNames[i]) + u": " + IntToString(you->resource[i]), 8,
              static_cast<float>((i + 1) * 16 + 2));
+    if (program().marks) DrawMark(i, HudMarkBox(i));
   }
 }
 

@@ -35,6 +35,8 @@ struct ProgramState {
   int32_t seedvalue = 0;    // what seeded the generator for the current game
   std::optional<String> firstseed;  // taken by the next game in place of the prompt (--seed)
   bool userecords = true;           // false: --no-records, the records file is never opened
+  int scale = 0;                    // --scale: the drawing scale; 0 leaves it to ORBIVANE_SCALE or the desktop
+  bool marks = false;               // --marks, switched by M in a game: shapes that tell the colours
   std::shared_ptr<RecordStore> records;  // the wins so far; null while records are off
 };
 ProgramState& program();
@@ -43,8 +45,10 @@ void ResetProgram();
 // ---- start-up ----------------------------------------------------------------------------------
 // Registers and loads the embedded font (once; later calls keep the loaded one). Needs no window.
 void LoadGameFont();
-// LoadGameFont, then titles the window, gives it the icon (icon.h) and opens it at the last display mode less 192 x 128. False,
-// with a one-line reason, when there is no display mode or no window.
+// LoadGameFont, sets the drawing scale of --scale (if given), titles the window, gives it the icon
+// (icon.h) and opens it at the last display mode less 192 x 128 window pixels: a logical screen that
+// many pixels divided by the drawing scale, on which the game lays itself out. False, with a
+// one-line reason, when there is no display mode or no window.
 bool StartUp(std::string* why);
 // Opens the records (RecordsPath) for the games to come unless --no-records said not to; problems
 // are one line each on messages, and leave records off.
@@ -72,13 +76,14 @@ class game {
   // colour, the clock started now.
   explicit game(Ref<map> g);
 
-  // One frame: clear, victory, the clock, at most one tick, mouse, camera (with the galaxy drawn
-  // and a purchase on a click), heads-up display. The frame that first sees the victory records
+  // One frame: clear, victory, the clock, at most one tick, mouse, camera (with the galaxy drawn,
+  // marked when program().marks says so, and a purchase on a click), heads-up display. The frame that first sees the victory records
   // the win. Showing the frame, pacing and Escape are the frame loop's (app.h).
   void frame();
   // Keeps the win (seed, elapsed time) in the records, if they are on.
   void recordwin() const;
-  // Draws the two panels, the resources, the elapsed time and the seed text.
+  // Draws the two panels, the resources (each line with its colour's mark when marks are on), the
+  // elapsed time and the seed text.
   void drawhud() const;
 };
 

@@ -1,7 +1,10 @@
-"""Screenshots of the real game for the README: the seed prompt with a seed typed, and a game in
-progress after a few purchases and a zoom out. The window tests run the same steps.
+"""Screenshots of the real game for the README: the seed prompt with a seed typed, a game in
+progress after a few purchases and a zoom out, and the same game with its marks for colour-blind
+players (the key M), also as it looks with protanopia, deuteranopia and tritanopia. The window tests
+run the same steps.
 
-    python3 scripts/screenshots.py ORBIVANE OUTDIR     # writes OUTDIR/seed-prompt.png, OUTDIR/game.png
+    python3 scripts/screenshots.py ORBIVANE OUTDIR     # writes OUTDIR/seed-prompt.png, OUTDIR/game.png,
+                                                       # OUTDIR/game-marks.png, OUTDIR/game-marks-*.png
 
 Tools needed: Xvfb, xdotool and ImageMagick (as for the window tests).
 """
@@ -14,6 +17,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
+import cvd  # noqa: E402
 from gamescreen import WHITE, WORLD_COLOURS, Picture, panels_drawn, prompt_shown, settled  # noqa: E402
 from winharness import App, HarnessError, Xvfb, wait_for_pixels, wait_until  # noqa: E402
 
@@ -83,11 +87,11 @@ def find_worlds(pic):
     return worlds
 
 
-def write_png(pic, path):
-    """A Picture as an 8-bit RGB PNG."""
+def write_png(pic, path, rows=None):
+    """A Picture (or other RGB rows of its size) as an 8-bit RGB PNG."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + bytes(row) for row in pic.rgb)
+    raw = b"".join(b"\0" + bytes(row) for row in (pic.rgb if rows is None else rows))
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", pic.width, pic.height, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
@@ -123,8 +127,9 @@ def buy(x, win, want, timeout):
 
 
 def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
-    """Plays the steps and writes outdir/seed-prompt.png and outdir/game.png. Gives the two
-    Pictures saved and what the game showed: {"prompt": Picture, "game": Picture, "owned": worlds
+    """Plays the steps and writes outdir/seed-prompt.png, outdir/game.png and, after the key M,
+    outdir/game-marks.png with its simulations outdir/game-marks-VISION.png. Gives the Pictures saved
+    and what the game showed: {"prompt": Picture, "game": Picture, "marks": Picture, "owned": worlds
     owned at the end, "radius": the discs' radius}."""
     os.makedirs(outdir, exist_ok=True)
     with Xvfb(*SCREEN) as x, App(x, [orbivane]) as app:
@@ -143,8 +148,13 @@ def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
         buy(x, win, purchases, timeout)
         game = settled(x, win)
         write_png(game, os.path.join(outdir, "game.png"))
+        x.hold_key("m", 0.2)
+        marks = settled(x, win, lambda pic: None if pic.count((0, 0, 0), 150, 16, 180, 70) else "no marks yet")
+        write_png(marks, os.path.join(outdir, "game-marks.png"))
+        for vision in cvd.DEFICIENCIES:
+            write_png(marks, os.path.join(outdir, f"game-marks-{vision}.png"), cvd.simulate_rows(marks.rgb, vision))
     worlds = find_worlds(game)
-    return {"prompt": prompt, "game": game, "owned": sum(w.owned for w in worlds),
+    return {"prompt": prompt, "game": game, "marks": marks, "owned": sum(w.owned for w in worlds),
             "radius": max((w.r for w in worlds), default=0)}
 
 
@@ -152,4 +162,4 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     result = take(sys.argv[1], sys.argv[2])
-    print(f"{sys.argv[2]}: seed-prompt.png, game.png ({result['owned']} worlds owned)")
+    print(f"{sys.argv[2]}: seed-prompt.png, game.png, game-marks*.png ({result['owned']} worlds owned)")

@@ -84,7 +84,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: orbivane [OPTION]...\n", 0), 0u) << help.out;
-  for (const char* option : {"  --seed TEXT ", "  --records [SEED] ", "  --no-records ", "  --help ", "  --version "})
+  for (const char* option : {"  --seed TEXT ", "  --records [SEED] ", "  --no-records ", "  --scale N ", "  --marks ",
+                             "  --help ", "  --version ", "ORBIVANE_SCALE", "Xft.dpi", "triangle"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " in:\n" << help.out;
 
   Printed version = RunCli({"--version"});
@@ -105,6 +106,40 @@ TEST(CommandLine, UsageErrorsPrintOneLineThenTheUsageAndExitTwo) {
   }
 }
 
+// --scale N (1 to 4, the last one counts) and --marks; anything else for N is a usage error.
+TEST(CommandLine, ScaleAndMarks) {
+  struct Row {
+    std::vector<std::string> args;
+    int scale;
+    bool marks;
+    const char* error;
+  } rows[] = {
+      {{}, 0, false, ""},
+      {{"--scale", "2"}, 2, false, ""},
+      {{"--scale=4", "--marks"}, 4, true, ""},
+      {{"--scale", "1", "--scale", "3"}, 3, false, ""},
+      {{"--marks", "--seed", "x"}, 0, true, ""},
+      {{"--scale", "0"}, 0, false, "option --scale takes a whole number from 1 to 4, not 0"},
+      {{"--scale", "5"}, 0, false, "option --scale takes a whole number from 1 to 4, not 5"},
+      {{"--scale=2.0"}, 0, false, "option --scale takes a whole number from 1 to 4, not 2.0"},
+      {{"--scale", "02"}, 0, false, "option --scale takes a whole number from 1 to 4, not 02"},
+      {{"--scale="}, 0, false, "option --scale takes a whole number from 1 to 4, not "},
+      {{"--scale"}, 0, false, "option --scale needs an argument"},
+      {{"--marks=1"}, 0, false, "option --marks takes no argument"},
+  };
+  for (const Row& row : rows) {
+    std::string note;
+    for (const std::string& a : row.args) note += "[" + a + "]";
+    CommandLine c = ParseCommandLine(row.args);
+    EXPECT_EQ(c.error, row.error) << note;
+    EXPECT_EQ(c.action, *row.error ? Action::Usage : Action::Play) << note;
+    if (!*row.error) {
+      EXPECT_EQ(c.scale, row.scale) << note;
+      EXPECT_EQ(c.marks, row.marks) << note;
+    }
+  }
+}
+
 class CommandLineSeed : public GameTest {
  protected:
   void SetUp() override {
@@ -120,6 +155,39 @@ class CommandLineSeed : public GameTest {
     return kept;
   }
 };
+
+// --scale reaches the window (over the desktop's scale and ORBIVANE_SCALE), --marks the games; an
+// ORBIVANE_SCALE that is no scale is left out with one line on the error stream.
+TEST_F(CommandLineSeed, ScaleAndMarksReachTheGame) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* env;
+    int scale;
+    bool marks, warned;
+  } rows[] = {
+      {{"--scale", "3", "--marks"}, "2", 3, true, false},
+      {{}, "2", 2, false, false},
+      {{}, "9", 1, false, true},
+      {{"--scale", "2"}, "big", 2, false, true},
+  };
+  for (const Row& row : rows) {
+    ResetProgram();
+    setenv("ORBIVANE_SCALE", row.env, 1);
+    Printed p = RunCli(row.args);
+    unsetenv("ORBIVANE_SCALE");
+    EXPECT_EQ(p.status, kKeepRunning) << row.env;
+    EXPECT_EQ(p.err, row.warned ? "orbivane: ORBIVANE_SCALE=" + std::string(row.env) +
+                                      " is not a scale from 1 to 4; left out\n"
+                                : "");
+    EXPECT_EQ(program().marks, row.marks);
+    setenv("ORBIVANE_SCALE", row.env, 1);
+    h = &InstallHeadless();
+    std::string why;
+    ASSERT_TRUE(StartUp(&why)) << why;
+    unsetenv("ORBIVANE_SCALE");
+    EXPECT_EQ(GraphicsScale(), row.scale) << row.env;
+  }
+}
 
 TEST_F(CommandLineSeed, RefusesWhatThePromptWouldNotTake) {
   struct Row {

@@ -14,6 +14,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+import cvd  # noqa: E402
 import screenshots  # noqa: E402
 from gamescreen import ORBIVANE, PANEL, WHITE, strip_box  # noqa: E402
 
@@ -43,10 +44,15 @@ class Screenshots(unittest.TestCase):
     def test_script_saves_the_prompt_and_a_game_in_progress(self):
         with tempfile.TemporaryDirectory() as out:
             shots = screenshots.take(ORBIVANE, out)
-            for name, pic in [("seed-prompt.png", shots["prompt"]), ("game.png", shots["game"])]:
+            for name, pic in [("seed-prompt.png", shots["prompt"]), ("game.png", shots["game"]),
+                              ("game-marks.png", shots["marks"])]:
                 w, h, rows = read_png(os.path.join(out, name))
                 self.assertEqual((w, h), (960, 720), name)
                 self.assertTrue(rows == [bytes(r) for r in pic.rgb], f"{name} holds the screenshot")
+            for vision in cvd.DEFICIENCIES:
+                name = f"game-marks-{vision}.png"
+                _, _, rows = read_png(os.path.join(out, name))
+                self.assertTrue(rows == cvd.simulate_rows(shots["marks"].rgb, vision), f"{name} is the simulation")
 
         prompt, game = shots["prompt"], shots["game"]
         # The prompt: its strip with the typed seed in white, no heads-up panels.
@@ -59,6 +65,10 @@ class Screenshots(unittest.TestCase):
         self.assertEqual(game.pixel(1, 1), PANEL, "top panel")
         self.assertGreaterEqual(shots["owned"], 6, "worlds owned")
         self.assertAlmostEqual(shots["radius"], 48 / 1.25 ** 3, delta=1.5)
+        # With marks: the same game plus black marks; without, no black inside the panels' right.
+        marks = shots["marks"]
+        self.assertGreater(marks.count((0, 0, 0), 150, 16, 180, 70), 20, "the display's marks")
+        self.assertEqual(game.count((0, 0, 0), 150, 16, 180, 70), 0, "no marks before M")
 
 
 if __name__ == "__main__":
