@@ -118,6 +118,7 @@ int main() {
     return 1;
   }
   TakeSeedLink();
+  program().marks = PageParameter("marks") == "1";  // ?marks=1: marks that tell the colours by shape
   app = new App;
   RunFrames(Step);  // the page runs the frames from here on
   return 0;

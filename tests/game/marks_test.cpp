@@ -190,7 +190,8 @@ TEST_F(WorldMarks, ResourceLinesCarryTheSameMarks) {
       EXPECT_LE(hud[i].y1, line + 16) << "line " << i;
       EXPECT_LE(hud[i].x1 + 2, 180) << "line " << i;
       for (const TextRun& r : runs) {
-        if (r.y == line) EXPECT_LT(r.x + r.text.size() * kGlyphAdvance, hud[i].x0) << "line " << i;
+        if (r.y != line) continue;
+        EXPECT_LT(r.x + r.text.size() * kGlyphAdvance, hud[i].x0) << "line " << i;
       }
     }
   }

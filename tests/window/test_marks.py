@@ -129,19 +129,22 @@ class Marks(unittest.TestCase):
             self.assertEqual([shape_of(g) for g in hud], list(SHAPES), f"{vision}: the display's marks")
 
     def test_the_key_m_switches_them(self):
-        def marked(pic):
-            """Discs with black above their middle (a price label's outline begins 10 pixels above)."""
-            return sum(any(pic.pixel(x, y) == (0, 0, 0) for y in range(int(cy - r + 3), int(cy - 12))
-                           for x in range(int(cx - r / 2), int(cx + r / 2)))
-                       for _, cx, cy, r in world_discs(pic))
-        worlds = len(world_discs(settled(self.x, self.win)))
-        self.assertGreater(worlds, 3)
-        for press, want in ((0, worlds), (1, 0), (2, worlds)):
-            if press:
-                self.x.hold_key("m", 0.2)
-            pic = settled(self.x, self.win, lambda p: None if marked(p) == want else "marks not switched yet")
+        def black(pic):
+            """Black pixels inside the discs: the marks' and the price labels' outlines."""
+            return sum(pic.pixel(x, y) == (0, 0, 0) for _, cx, cy, r in discs
+                       for y in range(int(cy - r), int(cy + r) + 1) for x in range(int(cx - r), int(cx + r) + 1)
+                       if (x - cx) ** 2 + (y - cy) ** 2 < (r - 2) ** 2)
+        first = settled(self.x, self.win)
+        discs = world_discs(first)
+        self.assertGreater(len(discs), 3)
+        marked = black(first)
+        # Each mark's fill is at least 100 pixels at this zoom (a 28-pixel triangle's is 196).
+        checks = [("marks off", lambda n: n <= marked - 100 * len(discs)), ("marks on again", lambda n: n == marked)]
+        for press, (note, check) in enumerate(checks, 1):
+            self.x.hold_key("m", 0.2)
+            pic = settled(self.x, self.win, lambda p: None if check(black(p)) else note + " not yet")
             hud = {pic.pixel(x, y) for y in range(16, TOP_PANEL_H - 24) for x in range(140, PANEL_W)}
-            self.assertEqual(hud == {PANEL}, want == 0, f"the display's marks after {press} presses")
+            self.assertEqual(hud == {PANEL}, press == 1, f"the display's marks after {press} presses")
 
 if __name__ == "__main__":
     unittest.main()
