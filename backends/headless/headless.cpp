@@ -1,5 +1,7 @@
 #include "backends/headless/headless.h"
 
+#include "runtime/arith.h"
+
 namespace orbivane {
 
 InputState& HeadlessBackend::input() { return CurrentInput(); }
@@ -47,7 +49,7 @@ void HeadlessBackend::PumpEvents(InputState&) {
 
 void HeadlessBackend::SleepMillis(int32_t ms) {
   if (ms <= 0) return;
-  clock = static_cast<int32_t>(static_cast<uint32_t>(clock) + static_cast<uint32_t>(ms));
+  clock = AddWrap(clock, ms);
   slept += ms;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "backends/gl/gl_renderer.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
@@ -198,7 +199,7 @@ class SdlBackend : public Backend {
       case SDL_MOUSEWHEEL: {
         // SDL counts positive away from the user unless the system flips the wheel.
         const int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        in.mousez = static_cast<int32_t>(static_cast<uint32_t>(in.mousez) + static_cast<uint32_t>(notches));
+        in.mousez = AddWrap(in.mousez, notches);
         break;
       }
       case SDL_QUIT:
