@@ -94,7 +94,8 @@ std::string SeedRefusal(const String& text) {
   return "longer than the seed prompt holds (it keeps \"" + ToUtf8(text.substr(0, fits)) + "\")";
 }
 
-seedprompt::seedprompt(const String& text) : W(GraphicsWidth()), H(GraphicsHeight()) {
+seedprompt::seedprompt(const String& text)
+    : W(GraphicsWidth()), H(GraphicsHeight()), screen(ScreenGeneration()) {
   field = SeedField(W, H, text);
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
@@ -103,6 +104,15 @@ seedprompt::seedprompt(const String& text) : W(GraphicsWidth()), H(GraphicsHeigh
 
 int32_t seedprompt::frame() {
   Cls();
+  if (screen != ScreenGeneration()) {
+    // The screen changed size (a page resized, a phone turned): the field moves to the new middle
+    // with its text, cursor and undo history.
+    screen = ScreenGeneration();
+    W = GraphicsWidth();
+    H = GraphicsHeight();
+    field->x = W / 2 - 60;
+    field->y = H / 2 + 10;
+  }
   updatemodifiers();
   SetColor(0, 10, 60);
   DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),

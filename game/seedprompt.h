@@ -32,7 +32,8 @@ class seedprompt {
   const String& text() const { return field->text; }
 
  private:
-  int32_t W, H;  // the window when the prompt began
+  int32_t W, H;  // the logical screen the prompt is laid out for
+  uint32_t screen;  // its ScreenGeneration: a resized or rotated screen re-lays the prompt
   Ref<textfield> field;
   Ref<Font> font;  // the caption's
   int64_t before_enter = -1;

@@ -13,6 +13,7 @@
 #include "game/program.h"
 #include "game/seedprompt.h"
 #include "game/worlds_json.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
 }
 
 // The game being played ("" at the seed prompt), for the tests: the view, the worlds the player
-// owns (by their place in orbivane_worlds_json), the resources and whether it is won.
+// owns (by their place in orbivane_worlds_json), the logical screen and its scale, the resources
+// and whether it is won.
 EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   const orbivane::game* g = app ? app->current().get() : nullptr;
   json.clear();
@@ -80,7 +82,9 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
     if (w->owner == g->you) json += (first ? "" : ",") + std::to_string(i), first = false;
     ++i;
   }
-  json += "],\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
+  json += "],\"screen\":[" + std::to_string(orbivane::GraphicsWidth()) + "," +
+          std::to_string(orbivane::GraphicsHeight()) + "," + std::to_string(orbivane::GraphicsScale()) + "]";
+  json += ",\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
           "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") + "}";
   return json.c_str();
 }

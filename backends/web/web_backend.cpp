@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/gl/gl_renderer.h"
@@ -20,7 +21,7 @@ namespace orbivane {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// How far a finger may move (canvas pixels) and still tap.
+// How far a finger may move (CSS pixels) and still tap.
 constexpr double kTapSlop = 10;
 
 // Canvas pixels of a point in the page's CSS pixels: the page may show the canvas scaled down.
@@ -40,9 +41,10 @@ EM_JS(int, orbivane_screen_height, (), { return screen.height | 0; });
 
 // A phone or tablet: the primary pointer is a finger.
 EM_JS(int, orbivane_touch_screen, (), { return matchMedia('(pointer: coarse)').matches ? 1 : 0; });
-// The page's visible area in CSS pixels.
+// The page's visible area in CSS pixels, and in device pixels.
 EM_JS(int, orbivane_viewport_width, (), { return Math.max(1, innerWidth | 0); });
 EM_JS(int, orbivane_viewport_height, (), { return Math.max(1, innerHeight | 0); });
+EM_JS(double, orbivane_pixel_ratio, (), { return devicePixelRatio > 0 ? devicePixelRatio : 1; });
 // The canvas shown over the whole visible area.
 EM_JS(void, orbivane_fill_viewport, (), {
   var s = Module['canvas'].style;
@@ -150,11 +152,22 @@ class Web : public WebBackend {
     }
   }
 
-  // The one display mode is the screen's. On a phone or tablet the canvas fills the page instead:
-  // the mode is the page's area plus what the game takes off a desktop screen for a window.
+  // The one display mode is the screen's. On a phone or tablet the canvas fills the page instead, in
+  // device pixels: the mode is that plus what the game takes off a desktop screen for a window.
   std::vector<GraphicsMode> DesktopModes() override {
-    if (touchscreen_) return {{orbivane_viewport_width() + 192, orbivane_viewport_height() + 128, 32, 60}};
+    if (touchscreen_) {
+      const auto [w, h] = PageDevicePixels();
+      return {{w + 192 * DisplayScale(), h + 128 * DisplayScale(), 32, 60}};
+    }
     return {{orbivane_screen_width(), orbivane_screen_height(), 32, 60}};
+  }
+
+  // On a phone or tablet, the whole-number scale that makes the font's 18-pixel cells at least
+  // about 14 CSS pixels tall: 1 at a device pixel ratio of 1, 2 at 2, 3 at 3. Elsewhere 1.
+  int DisplayScale() override {
+    if (!touchscreen_) return 1;
+    const int s = static_cast<int>(std::ceil(14.0 * orbivane_pixel_ratio() / 18.0 - 1e-9));
+    return s < 1 ? 1 : s > kMaxGraphicsScale ? kMaxGraphicsScale : s;
   }
 
   bool OpenWindow(int width, int height, const String& title) override {
@@ -176,7 +189,7 @@ class Web : public WebBackend {
     std::string why;
     if (!renderer_.Init(&why)) return false;
     orbivane_suppress_context_menu();
-    if (touchscreen_) orbivane_fill_viewport();
+    if (touchscreen_) orbivane_fill_viewport();  // its device pixels follow at the first frame
     SetTitle(title);
     width_ = width;
     height_ = height;
@@ -218,6 +231,26 @@ class Web : public WebBackend {
   }
 
  private:
+  // The page's area in device pixels.
+  static std::pair<int, int> PageDevicePixels() {
+    const double r = orbivane_pixel_ratio();
+    return {static_cast<int>(std::lround(orbivane_viewport_width() * r)),
+            static_cast<int>(std::lround(orbivane_viewport_height() * r))};
+  }
+
+  // A phone's canvas covers the page, drawn in its device pixels so nothing is blurred; a page
+  // resized or turned re-lays the screen (the layer's WindowChanged) before the next frame.
+  void FollowThePage() {
+    orbivane_fill_viewport();
+    touch_.set_slop(kTapSlop * orbivane_pixel_ratio());
+    const auto [w, h] = PageDevicePixels();
+    if (w == width_ && h == height_) return;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    width_ = w;
+    height_ = h;
+    if (context_) WindowChanged(w, h);
+  }
+
   // One frame when minms have passed since the last one began (a 60 Hz display: every other
   // animation frame); when the step is done, the loop stops and the tab keeps the last frame.
   static void OnAnimationFrame(void* self) {
@@ -225,6 +258,7 @@ class Web : public WebBackend {
     const double start = emscripten_get_now();
     if (start - web.framestart_ < web.minms_) return;
     web.framestart_ = start;
+    if (web.touchscreen_) web.FollowThePage();
     web.touch_.Tick(web.ClockMillis(), web.events_);
     web.events_.NextFrame(CurrentInput());
     if (!web.step_()) {

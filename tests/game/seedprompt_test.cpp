@@ -61,6 +61,21 @@ TEST_F(Prompt, EnterTappedBeforeTheQueueDrainsStillConfirms) {
   EXPECT_EQ(GetChar(), 'q') << "a character typed after Enter is not part of the seed";
 }
 
+TEST_F(Prompt, AScreenThatChangesSizeMovesTheFieldToItsMiddleWithItsText) {
+  seedprompt prompt(u"abc");
+  auto strip = [&] {
+    Cls();
+    prompt.frame();
+    return OfKind(PendingDrawList(), DrawKind::Rect).at(0);
+  };
+  DrawCommand before = strip();
+  EXPECT_EQ(std::pair(before.x, before.y), std::pair(800.0f / 2 - 61, 600.0f / 2 + 9));
+  WindowChanged(400, 900);  // a phone turned upright
+  DrawCommand after = strip();
+  EXPECT_EQ(std::pair(after.x, after.y), std::pair(400.0f / 2 - 61, 900.0f / 2 + 9));
+  EXPECT_EQ(prompt.text(), u"abc");
+}
+
 TEST_F(Prompt, EscapeDoesNothing) {
   h->on_frame = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(27, true);

@@ -9,6 +9,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { PNG } from 'pngjs';
 import { chromium } from 'playwright-core';
 import { servePage } from './serve.mjs';
 
@@ -72,7 +73,8 @@ async function tap(page, cdp, x, y) {
   await touch(cdp, 'touchEnd', []);
 }
 
-// The page's geometry: canvas pixels per CSS pixel, and where world i is drawn (CSS pixels).
+// The page's geometry: canvas pixels per CSS pixel, and where world i is drawn (CSS pixels). The
+// game's screen is the canvas divided by its scale (in a game: view.screen, [width, height, scale]).
 async function geometry(page) {
   return page.evaluate(() => {
     const c = Module.canvas, r = c.getBoundingClientRect();
@@ -80,9 +82,10 @@ async function geometry(page) {
   });
 }
 function cssOf(g, w, view) {
-  const x = w.x * view.zoom + Math.floor(g.W / 2) - view.x;
-  const y = w.y * view.zoom + Math.floor(g.H / 2) - view.y;
-  return [g.left + x / g.ratio, g.top + y / g.ratio];
+  const [Wl, Hl, scale] = view.screen;
+  const x = w.x * view.zoom + Math.floor(Wl / 2) - view.x;
+  const y = w.y * view.zoom + Math.floor(Hl / 2) - view.y;
+  return [g.left + (x * scale) / g.ratio, g.top + (y * scale) / g.ratio];
 }
 
 // Worlds for sale (linked to an owned world, not owned) well inside the page and clear of the
@@ -110,6 +113,51 @@ test('on a phone the canvas fills the page and the page never scrolls or zooms',
                                             document.querySelector('meta[name=viewport]').content]);
   assert.equal(sizing[0], 'none');
   assert.match(sizing[1], /user-scalable=no/);
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+// The canvas as the page shows it, in device pixels: RGB at (x, y).
+async function snapshot(page) {
+  const png = PNG.sync.read(await page.locator('#canvas').screenshot());
+  return { width: png.width, at: (x, y) => { const i = (y * png.width + x) * 4; return [png.data[i], png.data[i + 1], png.data[i + 2]]; } };
+}
+
+test('the canvas is drawn in device pixels, the game at a whole-number scale, sharp at ratio 1, 2 and 3', async () => {
+  for (const ratio of [1, 2, 3]) {
+    const ctx = await browser.newContext({ ...PHONE, deviceScaleFactor: ratio });
+    const { page, errors } = await openPhone('', ctx);
+    const g = await geometry(page);
+    assert.deepEqual([g.W, g.H, g.ratio], [390 * ratio, 844 * ratio, ratio], `ratio ${ratio}`);
+    // The caption's row of the prompt (the game's screen is 390 x 844 at every ratio: scale =
+    // ratio): each of the game's pixels is a whole ratio x ratio block of one colour.
+    const shot = await snapshot(page);
+    assert.equal(shot.width, 390 * ratio);
+    let white = 0, torn = 0;
+    for (let y = 844 / 2 - 10; y < 844 / 2 + 8; y++) {
+      for (let x = 0; x < 390; x++) {
+        const c = shot.at(x * ratio, y * ratio);
+        if (c.every((v) => v > 200)) white++;
+        for (let dy = 0; dy < ratio; dy++)
+          for (let dx = 0; dx < ratio; dx++)
+            if (shot.at(x * ratio + dx, y * ratio + dy).some((v, i) => Math.abs(v - c[i]) > 2)) torn++;
+      }
+    }
+    assert.ok(white > 150, `ratio ${ratio}: caption pixels ${white}`);
+    assert.equal(torn, 0, `ratio ${ratio}: device pixels that differ within a game pixel`);
+    assert.deepEqual(errors, []);
+    await ctx.close();
+  }
+});
+
+test('turning the phone re-lays the screen: the prompt moves to the new middle', async () => {
+  const { ctx, page, errors } = await openPhone();
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => Module.canvas.width === 844 * 3, null, { timeout: 10000 });
+  await settle(page);
+  const shot = await snapshot(page);
+  const strip = shot.at((422 - 60 + 100) * 3, (195 + 10 + 15) * 3);
+  assert.ok(strip.every((v, i) => Math.abs(v - [0, 10, 60][i]) <= 2), `strip ${strip}`);
   assert.deepEqual(errors, []);
   await ctx.close();
 });
@@ -202,15 +250,28 @@ test('pinch, tap, drag and double tap: the view changes, and only a tap buys', a
   view = await state(page);
   assert.equal(view.owned.length, owned + 1);
   assert.equal(view.zoom, pinched.zoom);
-  assert.ok(Math.abs(view.x - pinched.x + 60 * g.ratio) <= g.ratio &&
-            Math.abs(view.y - pinched.y - 30 * g.ratio) <= g.ratio, `dragged to ${view.x}, ${view.y}`);
+  const unit = g.ratio / view.screen[2];  // game pixels per CSS pixel
+  assert.ok(Math.abs(view.x - pinched.x + 60 * unit) <= 1 && Math.abs(view.y - pinched.y - 30 * unit) <= 1,
+            `dragged to ${view.x}, ${view.y}`);
   const dragged = view;
 
   // A double tap on a world for sale: the zoom is reset, the offset and the worlds stay.
   const [dx, dy] = cssOf(g, forSale(g, worlds, view)[0], view);
-  await tap(page, cdp, dx, dy);
-  await settle(page, 2);
-  await tap(page, cdp, dx + 2, dy);
+  // The four touches in one go, as a finger makes them: through the DevTools protocol each waits
+  // for a frame, and software rendering at three device pixels a pixel can take longer than the
+  // double-tap window for that.
+  await page.evaluate(([x, y]) => {
+    const c = Module.canvas;
+    const send = (type, px, down) => {
+      const t = new Touch({ identifier: 7, target: c, clientX: px, clientY: y });
+      c.dispatchEvent(new TouchEvent(type, { cancelable: true, bubbles: true, touches: down ? [t] : [],
+                                              targetTouches: down ? [t] : [], changedTouches: [t] }));
+    };
+    send('touchstart', x, true);
+    send('touchend', x, false);
+    send('touchstart', x + 2, true);
+    send('touchend', x + 2, false);
+  }, [dx, dy]);
   await settle(page, 20);
   view = await state(page);
   assert.equal(view.zoom, 1);
