@@ -2,6 +2,7 @@
 // headless Chromium: ms from navigation to the first frame shown, the CPU each frame takes, and the
 // files a first visit fetches, raw and after gzip -9. Every load is in a fresh browser context, so
 // nothing comes from a cache; the pages take turns, round after round, and the medians are shown.
+// A first round is not counted: the browser starts its GPU process at the first WebGL context.
 //
 //   node bench/web/first_frame.mjs [--rounds N] [--seconds S] NAME=FOLDER...
 //   node bench/web/first_frame.mjs game=build-web/page bare=build-web/bare
@@ -52,14 +53,25 @@ const browser = await chromium.launch({
 });
 try {
   for (const p of pages) p.server = await servePage(p.dir);
-  for (let r = 0; r < rounds; r++) {
+  for (let r = -1; r < rounds; r++) {
     for (const p of pages) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
       const page = await context.newPage();
       await page.goto(p.server.url);
-      await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbivane_frames &&
-                                       Module._orbivane_frames() > 0, null, { timeout: 60000 });
-      p.first.push(await page.evaluate(() => Module._orbivane_first_frame_ms()));
+      // NOTE: the hooks throw until the module has started.
+      await page.waitForFunction(() => {
+        try {
+          return Module._orbivane_frames() > 0;
+        } catch {
+          return false;
+        }
+      }, null, { timeout: 60000 });
+      const first = await page.evaluate(() => Module._orbivane_first_frame_ms());
+      if (r < 0) {
+        await context.close();
+        continue;
+      }
+      p.first.push(first);
       const before = await page.evaluate(() => [Module._orbivane_frames(), Module._orbivane_busy_ms()]);
       await page.waitForTimeout(seconds * 1000);
       const after = await page.evaluate(() => [Module._orbivane_frames(), Module._orbivane_busy_ms()]);
