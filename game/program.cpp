@@ -34,7 +34,9 @@ bool StartUp(std::string* why) {
   LoadGameFont();
   if (program().scale) SetGraphicsScale(program().scale);
   SetWindowTitle(u"Orbivane");
-  SetWindowIcon(DrawIcon(64));
+#ifndef __EMSCRIPTEN__
+  SetWindowIcon(DrawIcon(64));  // NOTE: a page's icons are its manifest's; a canvas has none
+#endif
   std::vector<GraphicsMode> modes = DesktopModes();
   if (modes.empty()) {
     if (why) *why = "the display reports no display modes";

@@ -4,10 +4,10 @@
 # bundled by esbuild; the packages are installed by `npm ci` in web/, which web.sh runs).
 set(ORBIVANE_WINDOW OFF CACHE BOOL "" FORCE)
 
-# C++ exceptions carry stream errors and the end of the program: emscripten turns them off unless
-# asked. JS-based exceptions, since ASYNCIFY (the game's blocking loops) cannot unwind wasm ones.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# C++ exceptions carry stream errors: emscripten turns them off unless asked. WebAssembly's own
+# exceptions, not JS-based ones: no JS trampoline around every call that may throw.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 find_program(ORBIVANE_ESBUILD esbuild PATHS ${CMAKE_CURRENT_LIST_DIR}/node_modules/.bin NO_DEFAULT_PATH)
 if(NOT ORBIVANE_ESBUILD)

@@ -54,6 +54,10 @@ using Program = GameTest;
 TEST_F(Program, StartUpGivesTheWindowTheIcon) {
   std::string why;
   ASSERT_TRUE(StartUp(&why)) << why;
+#ifdef __EMSCRIPTEN__
+  EXPECT_EQ(h->icon, nullptr) << "a page's icons are its manifest's: none drawn at start";
+  return;
+#endif
   ASSERT_NE(h->icon, nullptr);
   EXPECT_EQ(PixmapWidth(h->icon), 64);
   EXPECT_EQ(ReadPixel(h->icon, 32, 32) >> 24, 255u) << "opaque in the middle";
