@@ -105,7 +105,7 @@ def leaves(block, prefix=""):
             if not r.ok and all(kind != "fail" for _, kind, _ in inner):
                 yield name, "fail", r.why or "failed after its subtests"
         elif r.directive:
-            yield name, "skip", r.directive.lower() + (": " + r.why if r.why else "")
+            yield name, "skip", (r.why or "skipped") if r.directive == "SKIP" else f"todo: {r.why}"
         else:
             yield name, "pass" if r.ok else "fail", r.why
 

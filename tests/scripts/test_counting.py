@@ -139,7 +139,7 @@ class Tap(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(out.splitlines(), [
             "ok - browser: first",
-            "ok - browser: skipped # SKIP skip: no chromium",
+            "ok - browser: skipped # SKIP no chromium",
             "not ok - browser: parent > child",
         ])
 
