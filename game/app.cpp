@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 
 namespace orbivane {
 
 bool App::Step() {
   if (shown) {
     // NOTE: tested as the frame before ended, after it was shown and paced, as a player sees it.
-    if (playing && KeyDown(27)) {
+    if (playing && KeyDown(kKeyEscape)) {
       playing = nullptr;
     } else if (CloseRequested()) {
       return false;

@@ -13,6 +13,7 @@
 #include "input/modifiers.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 #include "widgets/textfield.h"
 
 namespace orbivane {
@@ -28,7 +29,7 @@ namespace {
 bool EnterConfirms(std::size_t queued, int64_t* before_enter) {
   const std::size_t left = CurrentInput().chars.size();
   if (*before_enter < 0) {
-    if (KeyDown(13)) *before_enter = static_cast<int64_t>(left);
+    if (KeyDown(kKeyEnter)) *before_enter = static_cast<int64_t>(left);
   } else {
     const int64_t taken = queued > left ? static_cast<int64_t>(queued - left) : 0;
     // The characters before Enter are at the front: never more of them than the queue holds

@@ -5,9 +5,10 @@
 // poll down to `mindelay`. Bindings have a small stream record.
 // Not here: the modifier state itself (modifiers.h), typed characters (GetChar in platform/).
 //
-//   Ref<Key> back = Key::Create(8, Key::none, 8, Key::shift);   // Backspace, with or without Shift
-//   updatemodifiers();                                          // once per frame, before any poll
-//   if (back->get()) ...                                        // at most once per frame
+//   Ref<Key> back = Key::Create(kKeyBackspace, Key::none, kKeyBackspace, Key::shift);  // +-Shift
+//   Ref<Key> save = Key::Create('S', Key::ctrl);                   // codes: platform/keycodes.h
+//   updatemodifiers();                                             // once per frame, before any poll
+//   if (back->get()) ...                                           // at most once per frame
 //   back->write(*stream);  Ref<Key> again = Key::read(*stream);
 //
 // Times are ClockMillis values compared by wrapping 32-bit subtraction.

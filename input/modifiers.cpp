@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 #include "runtime/arith.h"
 
 namespace orbivane {
@@ -16,9 +17,9 @@ ModifierState& modifiers() {
 
 void ResetModifiers() { modifiers() = ModifierState{}; }
 
-int32_t ctrldown() { return (KeyDown(162) == 1 || KeyDown(163) == 1) ? 1 : 0; }
-int32_t shiftdown() { return (KeyDown(160) == 1 || KeyDown(161) == 1) ? 1 : 0; }
-int32_t altdown() { return (KeyDown(164) == 1 || KeyDown(165) == 1) ? 1 : 0; }
+int32_t ctrldown() { return (KeyDown(kKeyLeftCtrl) == 1 || KeyDown(kKeyRightCtrl) == 1) ? 1 : 0; }
+int32_t shiftdown() { return (KeyDown(kKeyLeftShift) == 1 || KeyDown(kKeyRightShift) == 1) ? 1 : 0; }
+int32_t altdown() { return (KeyDown(kKeyLeftAlt) == 1 || KeyDown(kKeyRightAlt) == 1) ? 1 : 0; }
 
 void updatemodifiers() {
   modifiers().keymodifiers = ctrldown() * 4 | shiftdown() * 2 | altdown();

@@ -27,11 +27,11 @@ ModifierState& modifiers();
 // Back to the state at program start (for tests).
 void ResetModifiers();
 
-// 1 while the left or right Ctrl key (162, 163) is held.
+// 1 while the left or right Ctrl key (kKeyLeftCtrl, kKeyRightCtrl: platform/keycodes.h) is held.
 int32_t ctrldown();
-// 1 while the left or right Shift key (160, 161) is held.
+// 1 while the left or right Shift key (kKeyLeftShift, kKeyRightShift) is held.
 int32_t shiftdown();
-// 1 while the left or right Alt key (164, 165) is held.
+// 1 while the left or right Alt key (kKeyLeftAlt, kKeyRightAlt) is held.
 int32_t altdown();
 // keymodifiers = ctrldown * 4 | shiftdown * 2 | altdown.
 void updatemodifiers();

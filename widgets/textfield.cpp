@@ -6,6 +6,7 @@
 
 #include "font/wrap.h"
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 #include "widgets/textfield_internal.h"
 
 namespace orbivane {
@@ -238,26 +239,26 @@ void textfield::DrawSelection(int32_t lh) {
 // ---- the shared state --------------------------------------------------------------------------
 
 TextFieldModule::TextFieldModule()
-    : backkey(textfield::makeselkey(8, Key::none)),
-      leftkey(textfield::makeselkey(37, Key::none)),
-      rightkey(textfield::makeselkey(39, Key::none)),
-      upkey(textfield::makeselkey(38, Key::none)),
-      downkey(textfield::makeselkey(40, Key::none)),
-      wordleftkey(textfield::makeselkey(37, Key::ctrl)),
-      wordrightkey(textfield::makeselkey(39, Key::ctrl)),
-      homekey(textfield::makeselkey(36, Key::none)),
-      endkey(textfield::makeselkey(35, Key::none)),
-      texthomekey(textfield::makeselkey(36, Key::ctrl)),
-      textendkey(textfield::makeselkey(35, Key::ctrl)),
-      deletekey(textfield::makeselkey(46, Key::none)),
-      enterkey(textfield::makeselkey(13, Key::none)),
+    : backkey(textfield::makeselkey(kKeyBackspace, Key::none)),
+      leftkey(textfield::makeselkey(kKeyLeft, Key::none)),
+      rightkey(textfield::makeselkey(kKeyRight, Key::none)),
+      upkey(textfield::makeselkey(kKeyUp, Key::none)),
+      downkey(textfield::makeselkey(kKeyDown, Key::none)),
+      wordleftkey(textfield::makeselkey(kKeyLeft, Key::ctrl)),
+      wordrightkey(textfield::makeselkey(kKeyRight, Key::ctrl)),
+      homekey(textfield::makeselkey(kKeyHome, Key::none)),
+      endkey(textfield::makeselkey(kKeyEnd, Key::none)),
+      texthomekey(textfield::makeselkey(kKeyHome, Key::ctrl)),
+      textendkey(textfield::makeselkey(kKeyEnd, Key::ctrl)),
+      deletekey(textfield::makeselkey(kKeyDelete, Key::none)),
+      enterkey(textfield::makeselkey(kKeyEnter, Key::none)),
       shiftkey(textfield::makeshiftkey()),
-      selectallkey(textfield::makekey(65, Key::ctrl)),
-      copykey(textfield::makekey(67, Key::ctrl)),
-      pastekey(textfield::makekey(86, Key::ctrl)),
-      cutkey(textfield::makekey(88, Key::ctrl)),
-      undokey(textfield::makekey(90, Key::ctrl)),
-      redokey(textfield::makekey(89, Key::ctrl)) {}
+      selectallkey(textfield::makekey('A', Key::ctrl)),
+      copykey(textfield::makekey('C', Key::ctrl)),
+      pastekey(textfield::makekey('V', Key::ctrl)),
+      cutkey(textfield::makekey('X', Key::ctrl)),
+      undokey(textfield::makekey('Z', Key::ctrl)),
+      redokey(textfield::makekey('Y', Key::ctrl)) {}
 
 TextFieldModule& textfieldmodule() {
   static TextFieldModule m;
@@ -278,8 +279,8 @@ Ref<Key> textfield::makeselkey(int32_t code, int32_t kind) {
 }
 
 Ref<Key> textfield::makeshiftkey() {
-  Ref<Key> k = makekey(160, Key::shift);
-  k->AddKey(161, Key::shift);
+  Ref<Key> k = makekey(kKeyLeftShift, Key::shift);
+  k->AddKey(kKeyRightShift, Key::shift);
   k->keydelay = -1;
   return k;
 }

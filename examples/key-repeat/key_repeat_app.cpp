@@ -5,18 +5,18 @@
 #include "font/font.h"
 #include "input/modifiers.h"
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 
 using namespace orbivane;
 
 namespace {
 
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kDx[] = {-1, 1, 0, 0}, kDy[] = {0, 0, -1, 1};
 
 }  // namespace
 
 KeyRepeat::KeyRepeat() {
-  const int arrows[] = {kLeft, kRight, kUp, kDown}, letters[] = {'A', 'D', 'W', 'S'};
+  const int arrows[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}, letters[] = {'A', 'D', 'W', 'S'};
   for (int i = 0; i < 4; ++i) {
     // Two keys for one binding, each counting only without modifiers. While a key stays held the
     // repeat interval starts at keydelay ms and shrinks by delaymod at every poll (every frame)

@@ -53,7 +53,7 @@ bool Notepad::Open(const std::string& path, std::string* why) {
                              nullptr);  // the whole text answers the mouse
   field_->text = saved_ = file.text;
   field_->allowedchars = TypedCharacters(field_->allowedchars);
-  savekey_ = Key::Create(83, Key::ctrl);  // Ctrl+S
+  savekey_ = Key::Create('S', Key::ctrl);
   return true;
 }
 

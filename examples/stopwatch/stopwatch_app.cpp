@@ -3,6 +3,7 @@
 #include "font/font.h"
 #include "input/modifiers.h"
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 
 using namespace orbivane;
 
@@ -15,7 +16,7 @@ Stopwatch::Stopwatch() {
   RegisterEmbeddedFont();
   font_ = loadfont(u"incbin::vemofont.ift");
   // One hit per press: keydelay -1 never repeats. Key::any: with or without modifiers.
-  startstop_ = Key::Create(32, Key::any);
+  startstop_ = Key::Create(kKeySpace, Key::any);
   lap_ = Key::Create('L', Key::any);
   reset_ = Key::Create('R', Key::any);
   for (const Ref<Key>& k : {startstop_, lap_, reset_}) k->keydelay = -1;
