@@ -1,15 +1,12 @@
-// modifiers: the per-frame modifier state that every key binding is matched against, the character
-// a letter or digit key types, and the small string helpers of the text handling (inserting and
-// removing characters, counting occurrences, padding).
-// Not here: key bindings (keys.h), typed character queue (GetChar in platform/).
+// modifiers: the per-frame modifier state that every key binding is matched against, and the
+// character a letter or digit key types.
+// Not here: key bindings (keys.h), the typed character queue (GetChar in platform/), the string
+// helpers of text editing (insertstring, removerange, countstring, padleft, ...: runtime/strings.h,
+// which this header includes, so code that found them here still does).
 //
 //   updatemodifiers();                              // once per frame, before any binding is polled
 //   if (modifiers().keymodifiers == Key::ctrl) ...
-//   String t = insertstring(u"abc", u"X", 1);       // "aXbc"
-//   String hundredths = padleft(u"5", u"0", 2);     // "05"
-//
-// Positions are 0-based gaps unless a helper says 1-based. No helper reads outside its strings,
-// whatever the arguments.
+//   String k = keychar('A');                        // "a"
 #pragma once
 
 #include <cstdint>
@@ -39,20 +36,5 @@ void updatemodifiers();
 // ---- typed characters --------------------------------------------------------------------------
 // "0".."9" for codes 48..57, "a".."z" for 65..90, else "".
 String keychar(int32_t code);
-
-// ---- string helpers ----------------------------------------------------------------------------
-// s with ins inserted before index at (ins + s when at < 1, s + ins when at >= length).
-String insertstring(const String& s, const String& ins, int32_t at);
-// s without the count characters from 0-based start, clamped to the string.
-String removerange(const String& s, int32_t start, int32_t count);
-// The same with a 1-based start.
-String removerange1(const String& s, int32_t start, int32_t count);
-// Occurrences of sub at 1-based positions start .. length(s) - length(sub) + 1, overlaps counted;
-// an empty sub matches at every position from start to length(s) + 1 (saturated to int32).
-int32_t countstring(const String& s, const String& sub, int32_t start);
-// Prepends the whole pad until the length reaches width (may overshoot); an empty pad changes nothing.
-String padleft(const String& s, const String& pad, int32_t width);
-// Appends the whole pad until the length reaches width (may overshoot); an empty pad changes nothing.
-String padright(const String& s, const String& pad, int32_t width);
 
 }  // namespace orbivane

@@ -1,7 +1,8 @@
 // runtime: the services everything else stands on, plain C++ with no window and no files beyond
-// streams: random numbers, ordered lists, strings with number conversion, byte streams and
-// embedded data, and the shared number helpers (bit casts, saturating conversions, wrapping
-// arithmetic). The clock and sleep go through the window layer's backend (platform/graphics.h).
+// streams: random numbers, ordered lists, strings with number conversion and editing helpers, byte
+// streams and embedded data, and the shared number helpers (bit casts, saturating conversions,
+// wrapping arithmetic). The clock and sleep go through the window layer's backend
+// (platform/graphics.h).
 // Not here: pixel buffers and PNG (image/), the window, drawing and input (platform/).
 //
 //   #include "runtime/runtime.h"

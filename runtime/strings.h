@@ -1,10 +1,16 @@
-// strings: the runtime's text type and the few conversions the game and library need.
+// strings: the runtime's text type, the few conversions the game and library need, and the small
+// helpers of text editing (inserting and removing characters, counting occurrences, padding).
 // Text is a sequence of UTF-16 code units (String); comparison is by code units, then by length,
 // which is what std::u16string's operators already do.
 //
 //   String s = u"Seed: " + IntToString(42);
-//   int32_t v = ParseInt(u"$ff");        // 255
-//   String l = LowerCase(u"ÀBC");         // u"àbc"
+//   int32_t v = ParseInt(u"$ff");                   // 255
+//   String l = LowerCase(u"ÀBC");                    // u"àbc"
+//   String t = insertstring(u"abc", u"X", 1);       // "aXbc"
+//   String hundredths = padleft(u"5", u"0", 2);     // "05"
+//
+// Positions are 0-based gaps unless a helper says 1-based. No helper reads outside its strings,
+// whatever the arguments.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +41,21 @@ String Str(std::string_view ascii);
 std::string ToUtf8(const String& s);
 // UTF-16 decoding of UTF-8 text; invalid bytes become U+FFFD.
 String FromUtf8(std::string_view utf8);
+
+// ---- editing helpers (string_helpers.cpp) ------------------------------------------------
+// s with ins inserted before index at (ins + s when at < 1, s + ins when at >= length).
+String insertstring(const String& s, const String& ins, int32_t at);
+// s without the count characters from 0-based start, clamped to the string.
+String removerange(const String& s, int32_t start, int32_t count);
+// The same with a 1-based start.
+String removerange1(const String& s, int32_t start, int32_t count);
+// Occurrences of sub at 1-based positions start .. length(s) - length(sub) + 1, overlaps counted;
+// an empty sub matches at every position from start to length(s) + 1 (saturated to int32).
+int32_t countstring(const String& s, const String& sub, int32_t start);
+// Prepends the whole pad until the length reaches width (may overshoot); an empty pad changes nothing.
+String padleft(const String& s, const String& pad, int32_t width);
+// Appends the whole pad until the length reaches width (may overshoot); an empty pad changes nothing.
+String padright(const String& s, const String& pad, int32_t width);
 
 // ---- text output and paths ---------------------------------------------------------------
 // Writes the text and a line end to standard output.

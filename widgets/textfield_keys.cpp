@@ -2,7 +2,7 @@
 // undo grouping, and the cursor moves by word and by line.
 #include <algorithm>
 
-#include "input/modifiers.h"
+#include "runtime/strings.h"
 #include "platform/graphics.h"
 #include "widgets/textfield_internal.h"
 
