@@ -83,8 +83,8 @@ Vector Font::Size(const String& text, std::optional<Vector> box) const {
     ++lines;
   };
   if (box && box->x != 0) {
-    WrapLines(text, box->x, AdvanceTable(*this), kSizeLookback, 1);
-    for (const linedata& l : wrappedlines()) measure(l.text);
+    for (const linedata& l : WrapLines(text, box->x, AdvanceTable(*this), kSizeLookback))
+      measure(l.text);
   } else {
     std::size_t from = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -113,12 +113,13 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
   else if (boxz > 0) t = t.substr(0, std::min<std::size_t>(t.size(), std::size_t(boxz)));
 
   // The lines, with their unscaled widths.
+  std::vector<linedata> wrapped;
   std::vector<LaidLine> lines;
   if (boxw != 0) {
     if (Ref<Font> self = weak_from_this().lock()) fontmodule().measurefont = self;
-    WrapLines(t, TruncSat(float(boxw) / sx), AdvanceTable(*this), kDrawLookback, 1);
-    lines.reserve(wrappedlines().size());
-    for (const linedata& l : wrappedlines()) lines.push_back({l.text, l.width});
+    wrapped = WrapLines(t, TruncSat(float(boxw) / sx), AdvanceTable(*this), kDrawLookback);
+    lines.reserve(wrapped.size());
+    for (const linedata& l : wrapped) lines.push_back({l.text, l.width});
   } else {
     std::size_t from = 0;
     for (std::size_t k = 0; k <= t.size(); ++k) {

@@ -17,6 +17,7 @@
 // written reads back equal. A failing stream lets its own StreamError out of every writer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,9 @@ int32_t drawtext(const String& text, float x, float y, const Ref<Font>& font = n
 int32_t fonttextwidth(const String& text, const Ref<Font>& font = nullptr);
 // Advance (charw + hspacing) in measurefont, else the default font; 0 with neither.
 int32_t fontcharwidth(int32_t code);
+// The advances (charw + hspacing) of the font's codes 0..255, the width table WrapLines and wraptext
+// take (wrap.h); a code above 255 measures as its low 8 bits there, as it does here.
+std::array<int32_t, 256> AdvanceTable(const Font& f);
 
 // The module's state, in one place; ResetFontModule() for tests.
 struct FontModule {

@@ -1,14 +1,12 @@
-// The font module's private pieces, shared by measuring, drawing and the single-pass layout: the
-// width table of a font, wrapping into the word-wrap module's records, glyph drawing over a view of
-// a text, and the single-pass layout's line records. Not installed; the public interface is font.h
-// (and wrap.h).
+// The font module's private pieces, shared by its drawing and its single-pass layout: glyph
+// drawing over a view of a text, and the single-pass layout's line records. Not installed; the
+// public interface is font.h (and wrap.h).
 //
 //   std::vector<lin> lines;
 //   Vector r = LayoutOld(font, text, box, 0, &lines);
 //   for (const lin& l : lines) DrawGlyphRun(font, l.t, x, y + l.y, 0, nullptr);
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,13 +15,6 @@
 #include "font/font.h"
 
 namespace orbivane {
-
-// The advances (charw + hspacing) of codes 0..255; a code above 255 reads its low 8 bits.
-std::array<int32_t, 256> AdvanceTable(const Font& f);
-
-// wraptext with a 256-entry width table, filling only wrappedlines() (no list of strings).
-void WrapLines(std::u16string_view text, int32_t width, const std::array<int32_t, 256>& widths,
-               int32_t lookback, int32_t hyphenate);
 
 // ---- drawing ------------------------------------------------------------------------------------
 // Font::line over a view of a text: snaps (x, y) to stagger, draws each glyph (into the pixmap when

@@ -16,12 +16,10 @@
 
 #include <string_view>
 
-#include "font/layout_internal.h"
-
 namespace orbivane {
 namespace {
 
-// The module's sets (fixed when it starts) and its state.
+// The module's sets (fixed when it starts) and its state: the records wraptext leaves behind.
 const std::vector<int32_t> spacechars{32};
 const std::vector<int32_t> hyphenchars{45};
 const std::vector<int32_t> newlinechars{10, 255};
@@ -48,13 +46,13 @@ bool IsHyphenBreak(std::u16string_view text, int64_t k) {
   return ordinary(text[k - 1]) && ordinary(text[k + 1]);
 }
 
-// The wrapping itself; cw(code) gives a character's width as int64. Lines go to wrappedlines and,
-// when out is given, their texts (with the suffix) to out.
+// The wrapping itself; cw(code) gives a character's width as int64. Replaces the records in lines
+// (keeping its capacity) and, when out is given, adds their texts (with the suffix) to out.
 template <class Width>
 void Wrap(std::u16string_view text, int32_t width, const Width& cw, int32_t lookback,
-          int32_t hyphenate, const String& suffix, ObjectList<String>* out) {
-  std::vector<linedata>& lines = wrapmodule().wrappedlines;
-  lines = {};
+          int32_t hyphenate, const String& suffix, std::vector<linedata>& lines,
+          ObjectList<String>* out) {
+  lines.clear();
   if (lookback == -1) lookback = defaultlookback;
   const int64_t n = static_cast<int64_t>(text.size());
   const int64_t hy = cw(hyphenchar);
@@ -65,8 +63,7 @@ void Wrap(std::u16string_view text, int32_t width, const Width& cw, int32_t look
     if (hyphen) s.push_back(char16_t(hyphenchar));
     s += suffix;
     if (out) out->AddLast(s);
-    lines.push_back(linedata::Create(std::move(s), static_cast<int32_t>(w),
-                                     static_cast<int32_t>(from)));
+    lines.push_back(linedata{std::move(s), static_cast<int32_t>(w), static_cast<int32_t>(from)});
   };
 
   int64_t i = 0, start = 0, w = 0;  // w: width of text[start..i]
@@ -131,28 +128,48 @@ void Wrap(std::u16string_view text, int32_t width, const Width& cw, int32_t look
   }
 }
 
+// A code's width from a table of 256, by its low 8 bits.
+struct TableWidth {
+  const std::array<int32_t, 256>& widths;
+  int64_t operator()(int32_t c) const { return widths[uint32_t(c) & 255u]; }
+};
+// A code's width from the caller's function.
+struct FnWidth {
+  const CharWidthFn& cw;
+  int64_t operator()(int32_t c) const { return cw(c); }
+};
+
 }  // namespace
 
+std::vector<linedata> WrapLines(std::u16string_view text, int32_t width,
+                                const std::array<int32_t, 256>& widths, int32_t lookback,
+                                int32_t hyphenate, const String& suffix) {
+  std::vector<linedata> lines;
+  Wrap(text, width, TableWidth{widths}, lookback, hyphenate, suffix, lines, nullptr);
+  return lines;
+}
+
+std::vector<linedata> WrapLines(std::u16string_view text, int32_t width, const CharWidthFn& cw,
+                                int32_t lookback, int32_t hyphenate, const String& suffix) {
+  std::vector<linedata> lines;
+  Wrap(text, width, FnWidth{cw}, lookback, hyphenate, suffix, lines, nullptr);
+  return lines;
+}
+
+// NOTE: the records go into the module's list in place, so a run of calls reuses its memory.
 ObjectList<String> wraptext(const String& text, int32_t width, const CharWidthFn& cw,
                             int32_t lookback, int32_t hyphenate, const String& suffix) {
   ObjectList<String> out;
-  Wrap(text, width, [&cw](int32_t c) { return int64_t(cw(c)); }, lookback, hyphenate, suffix, &out);
+  Wrap(text, width, FnWidth{cw}, lookback, hyphenate, suffix, wrapmodule().wrappedlines, &out);
   return out;
 }
 
 ObjectList<String> wraptext(const String& text, int32_t width, const std::array<int32_t, 256>& widths,
                             int32_t lookback, int32_t hyphenate, const String& suffix) {
   ObjectList<String> out;
-  Wrap(text, width, [&widths](int32_t c) { return int64_t(widths[uint32_t(c) & 255u]); }, lookback,
-       hyphenate, suffix, &out);
+  Wrap(text, width, TableWidth{widths}, lookback, hyphenate, suffix, wrapmodule().wrappedlines,
+       &out);
   return out;
-}
-
-void WrapLines(std::u16string_view text, int32_t width, const std::array<int32_t, 256>& widths,
-               int32_t lookback, int32_t hyphenate) {
-  static const String kNoSuffix;
-  Wrap(text, width, [&widths](int32_t c) { return int64_t(widths[uint32_t(c) & 255u]); }, lookback,
-       hyphenate, kNoSuffix, nullptr);
 }
 
 const std::vector<linedata>& wrappedlines() { return wrapmodule().wrappedlines; }

@@ -3,13 +3,17 @@
 // limited number of characters), else splits the word with a hyphen; 10 and 255 always end a line.
 // Every emitted line consumes at least one character, whatever the width (0 and negative included).
 //
-//   ObjectList<String> lines = wraptext(text, 120, fontcharwidth, 12, 1, u"");
-//   for (const linedata& l : wrappedlines()) ...    // the same lines with widths and start indexes
+//   for (const linedata& l : WrapLines(text, 120, AdvanceTable(*font), 12)) ...  // with starts
+//   ObjectList<String> lines = wraptext(text, 120, fontcharwidth, 12, 1, u"");  // the texts only
+//
+// NOTE: wraptext also leaves its records in wrappedlines() for the next caller to read, so its
+// result depends on the call before; WrapLines returns them instead, and is what the library uses.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "runtime/list.h"
@@ -28,13 +32,23 @@ struct linedata {
 
 using CharWidthFn = std::function<int32_t(int32_t)>;
 
-// Wraps text at width; lookback -1 means the default (9). Also fills wrappedlines().
+// The lines of text wrapped at width, with their widths and start indexes; lookback -1 means the
+// default (9). Code c measures widths[c & 255].
+std::vector<linedata> WrapLines(std::u16string_view text, int32_t width,
+                                const std::array<int32_t, 256>& widths, int32_t lookback = -1,
+                                int32_t hyphenate = 1, const String& suffix = u"");
+// The same through a width function.
+std::vector<linedata> WrapLines(std::u16string_view text, int32_t width, const CharWidthFn& cw,
+                                int32_t lookback = -1, int32_t hyphenate = 1,
+                                const String& suffix = u"");
+
+// The texts of the WrapLines lines; also leaves the records in wrappedlines().
 ObjectList<String> wraptext(const String& text, int32_t width, const CharWidthFn& cw,
                             int32_t lookback = -1, int32_t hyphenate = 1, const String& suffix = u"");
-// The same with a width table: code c measures widths[c & 255] (no call per character).
+// The same with a width table (no call per character).
 ObjectList<String> wraptext(const String& text, int32_t width, const std::array<int32_t, 256>& widths,
                             int32_t lookback = -1, int32_t hyphenate = 1, const String& suffix = u"");
-// The records of the most recent wraptext call.
+// The records of the most recent wraptext call (WrapLines leaves them alone).
 const std::vector<linedata>& wrappedlines();
 
 // 1 when c is an element of set.

@@ -37,6 +37,12 @@ void CheckWrap(const String& text, int32_t width, const std::array<int32_t, 256>
   const CharWidthFn fn = [&widths](int32_t c) { return widths[uint32_t(c) & 255u]; };
   FUZZ_CHECK(ToVector(wraptext(text, width, fn, lookback, hyphenate, suffix)) == lines,
              "the table and the width function wrap alike");
+  const std::vector<linedata> returned = WrapLines(text, width, widths, lookback, hyphenate, suffix);
+  FUZZ_CHECK(std::equal(returned.begin(), returned.end(), recs.begin(), recs.end(),
+                        [](const linedata& a, const linedata& b) {
+                          return a.text == b.text && a.width == b.width && a.charstart == b.charstart;
+                        }),
+             "WrapLines returns the records wraptext leaves");
 
   const std::size_t n = text.size();
   FUZZ_CHECK(!lines.empty() && lines.size() == recs.size(), "one record per line, at least one line");

@@ -69,25 +69,30 @@ int32_t textfield::CharAt(int64_t i) const {
 
 // ---- layout ------------------------------------------------------------------------------------
 
+// The lines of text wrapped to the field (in the field's own font), as records with their starts.
+std::vector<linedata> textfield::WrapToField() const {
+  const Ref<Font> f = getfont();
+  const std::array<int32_t, 256> widths = f ? AdvanceTable(*f) : std::array<int32_t, 256>{};
+  return WrapLines(text, NarrowSat(int64_t{w} - 2 * int64_t{xmargin}), widths, 12, 1, u"");
+}
+
 void textfield::updatelines() {
   if (allownewline == 0) {
     lines = std::make_shared<ObjectList<String>>();
     lines->AddLast(text);
   } else {
-    const int32_t width = NarrowSat(int64_t{w} - 2 * int64_t{xmargin});
-    // fontcharwidth reads a code's low 8 bits, so one table of its 256 values measures alike.
-    std::array<int32_t, 256> widths;
-    for (int32_t c = 0; c < 256; ++c) widths[static_cast<std::size_t>(c)] = fontcharwidth(c);
-    lines = std::make_shared<ObjectList<String>>(wraptext(text, width, widths, 12, 1, u""));
-    const int32_t n = lines->Count();
+    std::vector<linedata> wrapped = WrapToField();
+    const int32_t n = static_cast<int32_t>(wrapped.size());
     if (linelimit > 0 && n > linelimit && lastaction == typeaction) {
       // The character just typed overflowed the limit: take it back.
       pos = pos - 1;
       text = lasttext;
-      lines = std::make_shared<ObjectList<String>>(wraptext(text, width, widths, 12, 1, u""));
+      wrapped = WrapToField();
     } else if (linelimit > 0 && n > linelimit) {
-      CutToLineLimit(n);
+      CutToLineLimit(wrapped);
     }
+    lines = std::make_shared<ObjectList<String>>();
+    for (linedata& l : wrapped) lines->AddLast(std::move(l.text));
   }
   clamppos();
   lasttext = text;
@@ -96,16 +101,11 @@ void textfield::updatelines() {
 // Drops the lines past linelimit and the text they hold. NOTE: the cut is made at the start of the
 // first removed line as the wrap recorded it; subtracting the stored line lengths instead would also
 // remove one real character for every wrap hyphen in the removed lines.
-void textfield::CutToLineLimit(int32_t n) {
+void textfield::CutToLineLimit(std::vector<linedata>& wrapped) {
   const bool atend = pos == static_cast<int32_t>(text.size());
-  const std::vector<linedata>& wrapped = wrappedlines();
-  int32_t cut = static_cast<int32_t>(text.size());
-  if (static_cast<std::size_t>(linelimit) < wrapped.size())
-    cut = std::clamp(wrapped[static_cast<std::size_t>(linelimit)].charstart, 0, cut);
-  while (n > linelimit) {
-    lines->RemoveLast();
-    --n;
-  }
+  const int32_t len = static_cast<int32_t>(text.size());
+  const int32_t cut = std::clamp(wrapped[static_cast<std::size_t>(linelimit)].charstart, 0, len);
+  wrapped.resize(static_cast<std::size_t>(linelimit));
   text.resize(static_cast<std::size_t>(cut));
   // NOTE: a line break left at the end would start one more, empty, line: the field's own break
   // (255) goes as 10 does.

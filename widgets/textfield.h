@@ -10,16 +10,19 @@
 //
 // Text is UTF-16 code units; character 255 is the field's line break (Enter inserts it). Positions
 // are 0-based gaps. After every update and every layout pos lies in [0, length] and shiftpos in
-// [-1, length]. Undo keeps at most max(0, maxundobuffersize) steps (64 by default; each step holds a
-// copy of the text); redo is unbounded.
+// [-1, length]. The text is wrapped and measured in the field's own font (fon, else the default
+// font), whatever was drawn before. Undo keeps at most max(0, maxundobuffersize) steps (64 by
+// default; each step holds a copy of the text); redo is unbounded.
 // Performance: a changed text is wrapped again in full (linear in its length: about 1 ms for 100 000
 // characters); every frame draws the lines that start above the window's bottom and measures only
 // the cursor's, the anchor's and the selected lines.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "font/font.h"
+#include "font/wrap.h"
 #include "geometry/geometry.h"
 #include "input/keys.h"
 #include "runtime/list.h"
@@ -147,7 +150,8 @@ class textfield {
   int32_t UpDownBase(const LineSpan& cur);
   void LandOnLine(const LineSpan& target, int32_t base);
   void LayoutIfNeeded();
-  void CutToLineLimit(int32_t n);
+  std::vector<linedata> WrapToField() const;
+  void CutToLineLimit(std::vector<linedata>& wrapped);
   bool CursorOnLine(int32_t p, const LineSpan& l) const;
   void DrawSelection(int32_t lh);
 };

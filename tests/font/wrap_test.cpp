@@ -2,8 +2,10 @@
 // the text (every line takes at least one character and the call ends).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "font/wrap.h"
@@ -19,6 +21,13 @@ std::vector<std::string> Narrow(const ObjectList<String>& lines) {
 }
 
 int32_t Unit(int32_t) { return 1; }
+
+// Records as (text, width, start), the text as UTF-8.
+std::vector<std::tuple<std::string, int32_t, int32_t>> Records(const std::vector<linedata>& lines) {
+  std::vector<std::tuple<std::string, int32_t, int32_t>> out;
+  for (const linedata& l : lines) out.emplace_back(ToUtf8(l.text), l.width, l.charstart);
+  return out;
+}
 
 // Widths by character, 1 for any other.
 CharWidthFn Widths(std::map<char16_t, int32_t> w, int32_t other = 1) {
@@ -79,10 +88,22 @@ TEST(Wrap, RecordsHoldOwnWidthAndStart) {
   };
   for (const Case& c : cases) {
     wraptext(Str(c.text), c.width, cw, 15, 1, u"");
-    std::vector<std::tuple<std::string, int32_t, int32_t>> got;
-    for (const linedata& l : wrappedlines()) got.emplace_back(ToUtf8(l.text), l.width, l.charstart);
-    EXPECT_EQ(got, c.records) << c.text;
+    EXPECT_EQ(Records(wrappedlines()), c.records) << c.text;
+    EXPECT_EQ(Records(WrapLines(Str(c.text), c.width, cw, 15)), c.records) << c.text << " (returned)";
   }
+}
+
+// Mend: the records came only through wrappedlines(), which the next call replaces, so what a
+// caller read depended on the calls in between. WrapLines returns them and leaves that list alone.
+TEST(Wrap, WrapLinesReturnsItsRecordsAndLeavesTheListAlone) {
+  wraptext(Str("ab\ncd"), 20, Unit, 15, 1, u"");
+  const auto before = Records(wrappedlines());
+  std::array<int32_t, 256> ones;
+  ones.fill(1);
+  const std::vector<linedata> lines = WrapLines(Str("abc def"), 3, ones, 15);
+  using R = std::tuple<std::string, int32_t, int32_t>;
+  EXPECT_EQ(Records(lines), (std::vector<R>{{"abc", 3, 0}, {"def", 3, 4}}));
+  EXPECT_EQ(Records(wrappedlines()), before) << "the list still holds the wraptext call's records";
 }
 
 TEST(Wrap, SuffixOnEveryLine) {

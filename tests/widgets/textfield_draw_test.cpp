@@ -122,6 +122,22 @@ TEST_F(TextFieldDraw, LongTextWrapsUnlessSingleLine) {
   EXPECT_EQ(tf->cursorx, 34 * 6) << "the cursor after the last character";
 }
 
+// Mend: the field wrapped its text with the widths of whichever font the last wrapping Font::Draw
+// had used (else the default font), not with its own: the same field laid out differently after
+// the caller drew a caption in another font.
+TEST_F(TextFieldDraw, WrapsWithItsOwnFontWhateverWasDrawnBefore) {
+  tf->fon = testing::MakeCellFont(10);  // the default font's cells are 6 px
+  tf->w = 70;
+  const Ref<Font> caption = testing::MakeCellFont(3);
+  for (const bool captionfirst : {false, true}) {
+    if (captionfirst) caption->Draw(u"caption", 0, 0, Font::CENTER, Vector::Create(200, 0, 0));
+    SetText(captionfirst ? u"aaa bbb ccd" : u"aaa bbb ccc", 0);  // a new text: laid out again
+    DrawOnly(*tf);
+    ASSERT_EQ(tf->lines->Count(), 2) << "caption drawn first: " << captionfirst;
+    EXPECT_EQ(tf->lines->First(), u"aaa ") << "in 10 px cells: " << captionfirst;
+  }
+}
+
 TEST_F(TextFieldDraw, LinesStartingBelowTheWindowAreLeftOut) {
   const String b(1, kBreak);
   OpenGraphics(200, 50, 0, 60, 0);
