@@ -159,11 +159,15 @@ void textfield::drawselrect(int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
   SetColor(r, g, b);
 }
 
+// The end of the text lies on the line that ends there, unless that line ends in a break (the end
+// is then on the empty line after it). NOTE: after a wrap dropped a space, that empty last line
+// starts before the end as the stored lengths count; it holds the end all the same.
 bool textfield::CursorOnLine(int32_t p, const LineSpan& l) const {
   if (p < l.a) return false;
   if (p < l.e) return true;
   const int32_t len = static_cast<int32_t>(text.size());
-  return p == l.e && l.e == len && (p == l.a || (p > 0 && CharAt(p - 1) != 255));
+  if (p != l.e || l.e != len) return false;
+  return p == l.a || (l.last && l.s->empty()) || (p > 0 && CharAt(p - 1) != 255);
 }
 
 void textfield::draw() {

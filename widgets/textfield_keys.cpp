@@ -252,6 +252,12 @@ int32_t textfield::UpDownBase(const LineSpan& cur) {
 
 // Puts the cursor in the target line at the column aimed at by base.
 void textfield::LandOnLine(const LineSpan& target, int32_t base) {
+  // NOTE: an empty last line holds one position, the end of the text, even where a space dropped
+  // at a wrap makes its stored start fall before it.
+  if (target.last && target.s->empty()) {
+    pos = target.e;
+    return;
+  }
   if (base == 0) {
     pos = target.a;
     return;

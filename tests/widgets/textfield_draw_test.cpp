@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -61,6 +62,68 @@ TEST_F(TextFieldDraw, CursorPlacement) {
     EXPECT_EQ(r[0].y, 20 + c.y) << c.note;
     EXPECT_EQ(r[0].w, 1) << c.note;
     EXPECT_EQ(r[0].h, 10) << c.note << ": the glyph height, without the line spacing";
+  }
+}
+
+// Fault: after a wrap dropped a space, a text ending in the field's line break ("abc def" + 255 as
+// "abc", "def" + 255 and an empty third line) had its end on no line: the cursor was reported and
+// drawn at the field's top-left corner, Down from a line start stopped before the break, and
+// Ctrl+A's selection shrank to one empty rectangle at the corner.
+TEST_F(TextFieldDraw, EndOfTextAfterADroppedSpaceAndABreakIsOnTheEmptyLastLine) {
+  using testing::kDown;
+  using testing::kEnd;
+  using testing::kEnter;
+  const String ended = u"abc def" + String(1, kBreak);
+  struct Case {
+    const char* path;
+    String text;
+    int32_t pos;
+    std::function<void(testing::TextFieldTest&)> act;
+    String wanttext;
+    int32_t wantpos, x, y, line;
+  } cases[] = {
+      {"Enter at the end", u"abc def", 7, [](auto& t) { t.Press(kEnter); }, ended, 8, 0, 24, 2},
+      {"Ctrl+End", ended, 0, [](auto& t) { t.Press(kEnd, {testing::kCtrl}); }, ended, 8, 0, 24, 2},
+      {"Down from the start of 'def'", ended, 3, [](auto& t) { t.Press(kDown); }, ended, 8, 0, 24, 2},
+      {"Down from inside 'def'", ended, 5, [](auto& t) { t.Press(kDown); }, ended, 8, 0, 24, 2},
+      {"a click on the empty line", ended, 0, [](auto& t) { t.Click(t.ColX(0), t.RowY(2)); }, ended,
+       8, 0, 24, 2},
+      {"typing there after Down", ended, 3, [](auto& t) { t.Press(kDown); t.Type(u"x"); },
+       ended + u"x", 9, 6, 24, 2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tf->w = 20;  // three characters fit, the space after them does not
+    SetText(c.text, c.pos);
+    Frame();
+    c.act(*this);
+    ASSERT_EQ(tf->text, c.wanttext) << c.path;
+    ASSERT_EQ(tf->lines->Count(), 3) << c.path;
+    EXPECT_EQ(tf->pos, c.wantpos) << c.path;
+    EXPECT_EQ(tf->cursorx, c.x) << c.path;
+    EXPECT_EQ(tf->cursory, c.y) << c.path;
+    EXPECT_EQ(tf->cursorline, c.line) << c.path;
+    const std::vector<DrawCommand> r = Rects();
+    ASSERT_EQ(r.size(), 1u) << c.path << ": the cursor only";
+    EXPECT_EQ(r[0].x, 10 + c.x) << c.path;
+    EXPECT_EQ(r[0].y, 20 + c.y) << c.path;
+  }
+
+  // Ctrl+A: one rectangle per line, the last an empty one at the start of the third line.
+  SetUp();
+  tf->w = 20;
+  SetText(ended, 0);
+  Frame();
+  Ctrl('A');
+  EXPECT_EQ(tf->shiftpos, 0);
+  EXPECT_EQ(tf->pos, 8);
+  const std::vector<DrawCommand> r = Rects();
+  ASSERT_EQ(r.size(), 4u) << "three selection rectangles and the cursor";
+  const float want[][3] = {{10, 20, 18}, {10, 32, 18}, {10, 44, 0}, {10, 44, 1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(r[i].x, want[i][0]) << "rect " << i;
+    EXPECT_EQ(r[i].y, want[i][1]) << "rect " << i;
+    EXPECT_EQ(r[i].w, want[i][2]) << "rect " << i;
   }
 }
 
