@@ -43,7 +43,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
   std::array<int32_t, 256> cw, adv;
   for (int32_t c = 0; c < 256; ++c) cw[c] = f.CharWidth(c), adv[c] = AddWrap(f.hspacing, cw[c]);
   const bool wrap = box && box->x != 0;
-  const bool limit_height = box && box->y != 0;
+  const bool limitheight = box && box->y != 0;
   std::size_t n = text.size();
   if (box && box->z > 0) n = std::min<std::size_t>(n, std::size_t(box->z));
 
@@ -63,19 +63,19 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
   for (std::size_t p = 1; p <= n;) {
     const int32_t c = text[p - 1] & 255;
     if (c == 32 || c == 45) brk = p;
-    const bool line_end = isnewline(c) != 0;
+    const bool lineend = isnewline(c) != 0;
     Stretch* cur = &lines.back();
-    bool ends = line_end;
+    bool ends = lineend;
     if (!ends && wrap) ends = float(cur->l) + float(cw[c]) * sx > float(box->x);
-    bool nothing_to_place = false;
+    bool nothingtoplace = false;
     if (ends) {
       lineY = TruncSat(float(lineY) + float(AddWrap(f.vspacing, f.charh)) * sy);
       TrimSpacing(*cur, f.hspacing, sx);
-      if (limit_height && float(lineY) + float(f.charh) * sy > float(box->y)) {
+      if (limitheight && float(lineY) + float(f.charh) * sy > float(box->y)) {
         stopped = true;
         break;
       }
-      if (!line_end && brk != 0) {
+      if (!lineend && brk != 0) {
         if (brk < p) {  // word move: the characters after the break go to the new line
           const std::size_t k = p - brk - 1;
           for (std::size_t q = p - 1; q > brk; --q)
@@ -86,15 +86,15 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
         } else {  // the space or hyphen that does not fit is dropped, but counted
           result.z = AddWrap(result.z, 1);
           ++p;
-          nothing_to_place = p > n;
+          nothingtoplace = p > n;
         }
       }
       brk = 0;
       result.x = std::max(result.x, cur->l);
       lines.push_back(Stretch{p - 1, 0, 0, lineY});
     }
-    if (nothing_to_place) break;
-    if (!line_end) place(p - 1);  // a line end is consumed but kept on no line
+    if (nothingtoplace) break;
+    if (!lineend) place(p - 1);  // a line end is consumed but kept on no line
     result.z = AddWrap(result.z, 1);
     ++p;
   }

@@ -1,7 +1,7 @@
 // cli: the game's command line. Reads the arguments, answers --help, --version and --records,
 // refuses what it cannot take, and hands a --seed (and --no-records, --scale, --marks) over to the
-// games. Prints
-// through the streams it is given and opens no window, so it runs, and is tested, without a display.
+// games. Prints through the streams it is given and opens no window, so it runs, and is tested,
+// without a display.
 // Not here: the window and the games themselves (program.h).
 //
 //   int status = RunCommandLine(args, std::cout, std::cerr);   // args without the program name
@@ -9,10 +9,9 @@
 //   ...open the window and run the App (app.h)
 //
 // Exit statuses: 0 after --help, --version or --records, 1 when --records cannot read the records
-// file, 2 on a usage error (an unknown option, a missing
-// argument, a stray word, a seed the prompt could not have taken, a scale other than 1 to 4); each
-// error is one line on the
-// error stream, the usage after it for the first three.
+// file, 2 on a usage error (an unknown option, a missing argument, a stray word, a seed the prompt
+// could not have taken, a scale other than 1 to 4); each error is one line on the error stream, the
+// usage after it for the first three.
 #pragma once
 
 #include <filesystem>

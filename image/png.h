@@ -1,4 +1,5 @@
-// png: PNG datastreams on our Stream through libpng (read, write and flush callbacks).
+// png: PNG datastreams on our Stream through libpng (read, write and flush callbacks); the browser
+// build, which has no libpng, goes through the page's pngjs under the same rules (png_web.cpp).
 // Error convention: a PNG that libpng rejects gives nullptr (reader) or false (writer); a stream
 // that ends early throws StreamError("Error reading from stream") out of the reader.
 // The reader consumes the stream exactly to the end of the IEND chunk and no further.

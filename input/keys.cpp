@@ -130,15 +130,15 @@ int32_t Key::down() const {
 
 int32_t Key::downtime() const {
   const int32_t now = ClockMillis();
-  bool any_down = false;
+  bool anydown = false;
   int32_t longest = 0;
   for (const auto& c : keys) {
     if (c->down() != 1) continue;
     const int32_t t = SubWrap(now, c->lastms);
-    if (!any_down || t > longest) longest = t;
-    any_down = true;
+    if (!anydown || t > longest) longest = t;
+    anydown = true;
   }
-  return any_down ? longest : 0;
+  return anydown ? longest : 0;
 }
 
 void Key::flush() {

@@ -3,7 +3,7 @@
 // Not here: random numbers (random.h), sine and cosine (trig.h).
 //
 //   uint64_t bits = BitCast<uint64_t>(1.0);          // 0x3FF0000000000000
-//   int32_t px = TruncSat(float(pen) + w * sx);       // toward zero; NaN 0, beyond the range its ends
+//   int32_t px = TruncSat(pen + w * sx);              // toward zero, saturating; NaN gives 0
 //   int32_t n = NarrowSat(int64_t{pos} + count);      // clamped to the int32 range
 //   int32_t waited = SubWrap(ClockMillis(), start);   // clock differences wrap as the clock does
 //
