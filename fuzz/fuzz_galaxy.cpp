@@ -1,10 +1,10 @@
-// Galaxy generation with arbitrary seeds and generate arguments: up to 400 worlds (the larger sets
-// link through cells), radius and minimum distance from zero to far beyond the defaults (negative
-// included), a few attempts so a run stays short. It ends; an accepted galaxy has every world
-// linked to three distinct worlds that link it back, an even number of worlds no more than asked
-// for, all reachable, listed by distance from the centre; a refused one has no links; both have
-// colour counts within 2 of each other; and up to 80 worlds the galaxy is, draw for draw and link
-// for link, the one the documented steps (tests/game/galaxy_steps.h) make from the same seed.
+// Galaxy generation with arbitrary seeds and generate arguments: up to 400 worlds, radius and
+// minimum distance from zero to far beyond the defaults (negative included), a few attempts so a
+// run stays short. It ends; an accepted galaxy has every world linked to three distinct worlds
+// that link it back, an even number of worlds no more than asked for, all reachable, listed by
+// distance from the centre; a refused one has no links; both have colour counts within 2 of each
+// other; and up to 80 worlds the galaxy is, draw for draw and link for link, the one the
+// documented steps (tests/game/galaxy_steps.h) make from the same seed.
 #include <algorithm>
 #include <array>
 #include <cmath>

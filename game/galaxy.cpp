@@ -1,13 +1,19 @@
 // Galaxy generation: positions, links, reachability and colours.
+//
+// Placement and linking look for other worlds through a grid of square cells, so that their time
+// and memory grow with the number of worlds, not its square; the cells only decide which worlds
+// need looking at, never an answer. Why: a position lies between its cell's edges (up to the
+// rounding of one division, far below the margins used here), so two positions whose cells are
+// k columns apart differ by more than (k - 1) cell widths in x; computing dx = a - b rounds toward
+// that bound, never past it, and so do dx * dx and the sum with dy * dy. A test or an order decided
+// by those computed distances is therefore decided within the cells looked at.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
+#include <cstring>
 #include <vector>
 
 #include "game/galaxy.h"
-#include "game/galaxygrid.h"
 #include "platform/graphics.h"
 #include "runtime/random.h"
 #include "runtime/trig.h"
@@ -16,329 +22,371 @@ namespace orbivane {
 
 namespace {
 
-using Cell = ObjectList<Ref<world>>::Link;
-
-// A new world (drawing its cost) at the list's cell, which then moves on; appended at the end of
-// the list when there is no cell left.
-world& NewWorld(ObjectList<Ref<world>>& worlds, Cell*& cell) {
-  if (!cell) return *worlds.AddLast(std::make_shared<world>())->Value();
-  Ref<world>& slot = cell->Value();
-  if (slot && slot.use_count() == 1) {
-    *slot = world();  // what a new world holds, its cost drawn
-  } else {
-    slot = std::make_shared<world>();
+// ---- the grid ----------------------------------------------------------------------------------
+// Positions filed in cells x cells square cells of width side, the first cell's corner at (left,
+// top); positions outside the cells (or not finite) go to the nearest edge cell. One cell holds
+// everything. Memory: one int per cell and three numbers per position.
+class Grid {
+ public:
+  Grid(double left, double top, double side, int cells, std::size_t expected)
+      : left_(left), top_(top), side_(side), perside_(1 / side), cells_(cells),
+        last_(static_cast<std::size_t>(cells) * cells, -1) {
+    before_.reserve(expected), xs_.reserve(expected), ys_.reserve(expected);
   }
-  cell = cell->NextLink();
-  return *slot;
-}
 
-Cell* RemoveAndNext(ObjectList<Ref<world>>& worlds, Cell* cell) {
-  Cell* next = cell->NextLink();
-  worlds.RemoveLink(cell);
-  return next;
-}
+  // Files the next position; positions are numbered from 0 in the order they are added.
+  void Add(double x, double y) {
+    int32_t& last = last_[static_cast<std::size_t>(Row(y)) * cells_ + Column(x)];
+    xs_.push_back(x);
+    ys_.push_back(y);
+    before_.push_back(last);
+    last = static_cast<int32_t>(xs_.size() - 1);
+  }
+  double X(int32_t i) const { return xs_[static_cast<std::size_t>(i)]; }
+  double Y(int32_t i) const { return ys_[static_cast<std::size_t>(i)]; }
+  double Side() const { return side_; }
+  int Column(double x) const { return CellOf((x - left_) * perside_); }
+  int Row(double y) const { return CellOf((y - top_) * perside_); }
+  // The last ring around a cell that still holds cells of the grid.
+  int LastRing(int column, int row) const {
+    return std::max({column, cells_ - 1 - column, row, cells_ - 1 - row});
+  }
 
+  // Calls f(i) for the positions in ring r around the cell (column, row), the cells r columns or
+  // rows away from it (ring 0: the cell itself), until f returns true; returns whether it did.
+  template <typename F>
+  bool Ring(int column, int row, int r, F f) const {
+    auto cell = [&](int x, int y) {
+      for (int32_t i = last_[static_cast<std::size_t>(y) * cells_ + x]; i >= 0; i = before_[static_cast<std::size_t>(i)])
+        if (f(i)) return true;
+      return false;
+    };
+    const int left = std::max(column - r, 0), right = std::min(column + r, cells_ - 1);
+    for (int y = std::max(row - r, 0); y <= std::min(row + r, cells_ - 1); ++y) {
+      if (y == row - r || y == row + r) {  // the ring's top or bottom row: all of it
+        for (int x = left; x <= right; ++x)
+          if (cell(x, y)) return true;
+      } else if ((column - r >= 0 && cell(column - r, y)) || (column + r < cells_ && cell(column + r, y))) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int CellOf(double at) const {
+    if (!(at > 0)) return 0;
+    return at >= cells_ ? cells_ - 1 : static_cast<int>(at);
+  }
+
+  double left_, top_, side_, perside_;
+  int cells_;
+  std::vector<int32_t> last_;    // per cell: the last position filed there, or -1
+  std::vector<int32_t> before_;  // per position: the one filed before it in its cell, or -1
+  std::vector<double> xs_, ys_;
+};
+
+// ---- placement ---------------------------------------------------------------------------------
 // At most this many candidate positions per world; the last is taken even when too close.
 constexpr int kMostTries = 257;
 
-// Candidate positions drawn ahead, with the generator's state after each.
-struct Candidates {
-  static constexpr int kMost = 4;
-  double x[kMost], y[kMost];
-  int32_t state[kMost];
+// The positions placed so far, in cells at least mindist wide (with a margin for rounding), so
+// that a position too close to another lies in its cell or one of the eight around it; at most
+// about four cells a world. One cell when the disc or the distance has no finite, positive size.
+class Placement {
+ public:
+  Placement(double radius, double mindist, int32_t count)
+      : minsq_(mindist * mindist), grid_(MakeGrid(radius, mindist, count)) {}
+
+  // Whether a placed position has (dx * dx + dy * dy) < mindist * mindist.
+  bool TooClose(double x, double y) const {
+    // NOTE: a minimum of 0 or NaN rejects nothing (no distance is below it).
+    if (!(minsq_ > 0)) return false;
+    auto close = [&](int32_t i) {
+      const double dx = grid_.X(i) - x, dy = grid_.Y(i) - y;
+      return dx * dx + dy * dy < minsq_;
+    };
+    const int column = grid_.Column(x), row = grid_.Row(y);
+    return grid_.Ring(column, row, 0, close) || grid_.Ring(column, row, 1, close);
+  }
+  void Add(double x, double y) { grid_.Add(x, y); }
+
+ private:
+  static Grid MakeGrid(double radius, double mindist, int32_t count) {
+    const auto expected = static_cast<std::size_t>(std::max(count, 0));
+    const double span = 2 * std::fabs(radius), minsq = mindist * mindist;
+    if (!(std::isfinite(span) && std::isfinite(minsq) && minsq > 0)) return Grid(0, 0, 1, 1, expected);
+    const int most = static_cast<int>(std::sqrt(4.0 * std::max(count, 0) + 64));
+    const double side = std::max(std::fabs(mindist), span / most) * (1 + 1e-6);
+    const int cells = std::clamp(static_cast<int>(std::ceil(span / side)), 1, most);
+    return Grid(-std::fabs(radius), -std::fabs(radius), side, cells, expected);
+  }
+
+  double minsq_;
+  Grid grid_;
 };
 
-// The next n (at most four) candidate positions on the disc, without drawing them: per candidate
-// an angle in degrees (RandomRange(1.0, 0.0) * 360) and a distance (RandomRange(radius, 0.0)).
-// NOTE: SinCos (Cos and Sin at once), not the C library's: the same bits in every build, so the
-// same galaxy.
-Candidates DrawCandidates(double radius, int n) {
-  double values[2 * Candidates::kMost];
-  int32_t states[2 * Candidates::kMost];
-  PeekRandomDoubles(2 * n, values, states);
-  double angles[Candidates::kMost] = {}, dists[Candidates::kMost] = {};
-  Candidates c{};
-  for (int k = 0; k < n; ++k) {
-    angles[k] = RangeOf(values[2 * k], 1.0, 0.0) * 360.0;
-    dists[k] = RangeOf(values[2 * k + 1], radius, 0.0);
-    c.state[k] = states[2 * k + 1];
-  }
-  double sines[Candidates::kMost], cosines[Candidates::kMost];
-  SinCosFour(angles, sines, cosines);
-  for (int k = 0; k < Candidates::kMost; ++k) {
-    c.x[k] = cosines[k] * dists[k];
-    c.y[k] = sines[k] * dists[k];
-  }
-  return c;
+// A candidate position on the disc: an angle in degrees, then a distance, two draws each.
+void DrawPosition(double radius, double& x, double& y) {
+  const double angle = RandomRange(1.0, 0.0) * 360.0;
+  const double dist = RandomRange(radius, 0.0);
+  double sine = 0, cosine = 0;
+  SinCos(angle, &sine, &cosine);  // the same bits in every build, so the same galaxy
+  x = cosine * dist;
+  y = sine * dist;
 }
 
-// The links of one position set while it is linked, by set index: three slots per world, filled
-// lowest first, kEmpty when empty, kElsewhere for a link to a world outside the set. Generation
-// writes them into the worlds' slots only once a set is accepted, so a set given up never touches
-// a reference count.
-using Slots = std::array<int32_t, 3>;
-constexpr int32_t kEmpty = -1, kElsewhere = -2;
+// ---- linking -----------------------------------------------------------------------------------
+// A candidate link: a world by its place in the list, and its squared distance.
+struct Candidate {
+  double distsq;  // NaN as infinity, with nan set
+  bool nan;
+  int32_t place;
+  // The candidate list's order: nearest first, a NaN distance after every number, equal distances
+  // in list order.
+  bool operator<(const Candidate& o) const {
+    if (distsq != o.distsq) return distsq < o.distsq;
+    return nan != o.nan ? o.nan : place < o.place;
+  }
+};
 
-// Fills every empty slot of every world (list order) from its candidates: taken from the front,
-// each at most once per world, the first with room accepted, giving up after six. Appends the
-// worlds that could not fill a slot to orphans, once per failed slot; with firstorphan, stops at
-// the first of them.
-void LinkAll(const ObjectList<Ref<world>>& worlds, NeighbourGrid& grid, std::vector<Slots>& links,
-             std::vector<int32_t>& orphans, bool firstorphan = false) {
-  grid.Restrict(worlds);
-  orphans.clear();
-  for (std::size_t place = 0; place < grid.Places(); ++place) {
-    const std::size_t i = grid.SetIndex(place);
-    Slots& slots = links[i];
-    if (slots[2] != kEmpty) continue;  // full: it takes no candidate
-    grid.Start(i);
-    for (int k = 0; k < 3; ++k) {
-      if (slots[k] != kEmpty) continue;
-      std::size_t found = NeighbourGrid::kNone;
-      for (int rejections = 0;;) {
-        const std::size_t j = grid.Next();
-        if (j == NeighbourGrid::kNone) break;
-        if (links[j][2] == kEmpty) {
-          found = j;
-          break;
+// One world's candidates in the candidate list's order, gathered from the cells ring by ring as
+// they are taken.
+class Candidates {
+ public:
+  explicit Candidates(const Grid& grid) : grid_(grid) {}
+
+  // Starts the candidates of world from that come after the one at place after (all of them when
+  // after is -1).
+  void Start(int32_t from, int32_t after) {
+    from_ = from;
+    after_ = after < 0 ? Candidate{-INFINITY, false, 0} : Of(after);
+    column_ = grid_.Column(grid_.X(from));
+    row_ = grid_.Row(grid_.Y(from));
+    ring_ = 0;
+    lastring_ = grid_.LastRing(column_, row_);
+    found_.clear();
+  }
+  // The next candidate, false when none is left.
+  bool Next(Candidate& next) {
+    for (;;) {
+      // The nearest one gathered is next, unless a world not gathered yet may be nearer.
+      const auto nearest = std::min_element(found_.begin(), found_.end());
+      const bool all = ring_ > lastring_;
+      if (nearest != found_.end() && (all || nearest->distsq < bound_)) {
+        next = *nearest;
+        *nearest = found_.back();
+        found_.pop_back();
+        return true;
+      }
+      if (all) return false;
+      Gather();
+    }
+  }
+
+ private:
+  // The next ring's worlds. Every world not gathered yet is then at least bound_ away.
+  void Gather() {
+    grid_.Ring(column_, row_, ring_, [this](int32_t j) {
+      if (j == from_) return false;
+      const Candidate c = Of(j);
+      if (after_ < c) found_.push_back(c);
+      return false;
+    });
+    const double reach = ring_ * grid_.Side() * (1 - 1e-6);
+    bound_ = reach * reach;
+    ++ring_;
+  }
+
+  // The world at place j as a candidate of world from_.
+  Candidate Of(int32_t j) const {
+    const double dx = grid_.X(from_) - grid_.X(j), dy = grid_.Y(from_) - grid_.Y(j);
+    const double distsq = dx * dx + dy * dy;  // the candidate list's own expression
+    return std::isnan(distsq) ? Candidate{INFINITY, true, j} : Candidate{distsq, false, j};
+  }
+
+  const Grid& grid_;
+  int32_t from_ = 0;
+  Candidate after_{};
+  int column_ = 0, row_ = 0, ring_ = 0, lastring_ = 0;
+  double bound_ = 0;
+  std::vector<Candidate> found_;  // gathered and not taken yet, in no order
+};
+
+// The grid of the worlds of a list, in its order: about one world a cell over the square they
+// span; one cell when they span nothing or some coordinate or the span is not finite.
+Grid LinkingGrid(const std::vector<Ref<world>>& worlds) {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  bool finite = true;
+  for (const Ref<world>& w : worlds) {
+    finite = finite && std::isfinite(w->x) && std::isfinite(w->y);
+    left = std::min(left, w->x), right = std::max(right, w->x);
+    top = std::min(top, w->y), bottom = std::max(bottom, w->y);
+  }
+  int cells = std::clamp(static_cast<int>(std::sqrt(worlds.size())), 1, 2048);
+  double side = std::max(right - left, bottom - top) / cells;
+  if (!(finite && side > 0 && std::isfinite(1 / side))) cells = 1, side = 1, left = top = 0;
+  Grid grid(left, top, side, cells, worlds.size());
+  for (const Ref<world>& w : worlds) grid.Add(w->x, w->y);
+  return grid;
+}
+
+// The worlds of one position set and the first candidates each has taken, kept from one linking
+// pass to the next. The worlds stay where they are and some leave the list, so a world's candidates
+// in a later pass are the ones it took before that are still in the list, then those after them.
+// Memory: kKept places per world.
+class Neighbours {
+ public:
+  // The set: the list's worlds, in its order.
+  explicit Neighbours(const ObjectList<Ref<world>>& worlds)
+      : set_(Members(worlds)), grid_(LinkingGrid(set_)), stream_(grid_), kept_(set_.size() * kKept),
+        counts_(set_.size()), alive_(set_.size()) {}
+
+  // Fills every empty slot of the list's worlds (the set less some worlds, in the same order),
+  // from each world's candidates in turn: the first with room is taken, and after six without
+  // room the slot stays empty. Returns the worlds that could not fill a slot, once per slot.
+  ObjectList<Ref<world>> Link(const ObjectList<Ref<world>>& worlds) {
+    ObjectList<Ref<world>> orphans;
+    for (const int32_t i : Places(worlds)) {
+      const Ref<world>& w = set_[static_cast<std::size_t>(i)];
+      from_ = i, replayed_ = 0, streaming_ = false;
+      for (Ref<world>& slot : w->connected) {
+        if (slot) continue;
+        for (int rejections = 0; !slot;) {
+          const int32_t j = Next();
+          if (j < 0) break;
+          const Ref<world>& o = set_[static_cast<std::size_t>(j)];
+          if (!o->connected[2]) {
+            slot = o;  // it has room: w goes into its first empty slot
+            *std::find(o->connected.begin(), o->connected.end(), nullptr) = w;
+          } else if (++rejections > 5) {
+            break;
+          }
         }
-        if (++rejections > 5) break;
+        if (!slot) orphans.AddLast(w);
       }
-      if (found == NeighbourGrid::kNone) {
-        orphans.push_back(static_cast<int32_t>(i));
-        if (firstorphan) return;
-        continue;
+    }
+    return orphans;
+  }
+
+ private:
+  static std::vector<Ref<world>> Members(const ObjectList<Ref<world>>& worlds) {
+    std::vector<Ref<world>> set;
+    set.reserve(static_cast<std::size_t>(worlds.Count()));
+    for (const Ref<world>& w : worlds) set.push_back(w);
+    return set;
+  }
+  // The places in the set of the list's worlds, marking which are still in the list.
+  std::vector<int32_t> Places(const ObjectList<Ref<world>>& worlds) {
+    std::vector<int32_t> places;
+    places.reserve(static_cast<std::size_t>(worlds.Count()));
+    std::fill(alive_.begin(), alive_.end(), 0);
+    std::size_t j = 0;
+    for (const Ref<world>& w : worlds) {
+      while (j < set_.size() && set_[j] != w) ++j;
+      if (j == set_.size()) break;  // not the set's: the list must be the set less some worlds
+      alive_[j] = 1;
+      places.push_back(static_cast<int32_t>(j++));
+    }
+    return places;
+  }
+  // World from_'s next candidate still in the list, or -1 when none is left.
+  int32_t Next() {
+    const auto i = static_cast<std::size_t>(from_);
+    int32_t* kept = &kept_[i * kKept];
+    for (;;) {
+      int32_t place = 0;
+      if (!streaming_ && replayed_ < counts_[i]) {
+        place = kept[replayed_++];
+      } else {
+        if (!streaming_) stream_.Start(from_, counts_[i] > 0 ? kept[counts_[i] - 1] : -1);
+        streaming_ = true;
+        Candidate next{};
+        if (!stream_.Next(next)) return -1;
+        place = next.place;
+        if (counts_[i] < kKept) kept[counts_[i]++] = place;
       }
-      // w in slot k, and w in the first empty slot of the one found.
-      // (It has room: its last slot is empty. Chosen without branches, which would guess badly.)
-      slots[k] = static_cast<int32_t>(found);
-      Slots& back = links[found];
-      back[back[0] == kEmpty ? 0 : back[1] == kEmpty ? 1 : 2] = static_cast<int32_t>(i);
+      if (alive_[static_cast<std::size_t>(place)]) return place;
     }
   }
-}
 
-// The links of the set's worlds as they stand, by set index.
-std::vector<Slots> LinksOf(const NeighbourGrid& grid) {
-  std::unordered_map<const world*, int32_t> index;
-  for (std::size_t j = 0; j < grid.Size(); ++j) index.emplace(grid.At(j).get(), static_cast<int32_t>(j));
-  std::vector<Slots> links(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
-  for (std::size_t j = 0; j < grid.Size(); ++j) {
-    const world& w = *grid.At(j);
-    for (int k = 0; k < 3; ++k) {
-      if (!w.connected[k]) continue;
-      auto found = index.find(w.connected[k].get());
-      links[j][k] = found == index.end() ? kElsewhere : found->second;
-    }
-  }
-  return links;
-}
+  std::vector<Ref<world>> set_;
+  Grid grid_;
+  static constexpr int32_t kKept = 16;
+  Candidates stream_;
+  std::vector<int32_t> kept_;    // per world: its first candidates, nearest first
+  std::vector<int32_t> counts_;  // per world: how many of them kept_ holds
+  std::vector<uint8_t> alive_;   // per world: still in the list
+  int32_t from_ = 0;             // the world linking now
+  int32_t replayed_ = 0;         // how many of its kept candidates it has taken in this pass
+  bool streaming_ = false;       // whether it has gone on past them, in stream_
+};
 
-// Puts the links into the empty slots of the list's worlds.
-void WriteLinks(const ObjectList<Ref<world>>& worlds, const NeighbourGrid& grid, const std::vector<Slots>& links) {
-  std::size_t place = 0;
-  for (auto& w : worlds) {
-    const Slots& slots = links[grid.SetIndex(place++)];
-    for (int k = 0; k < 3; ++k)
-      if (!w->connected[k] && slots[k] >= 0) w->connected[k] = grid.At(static_cast<std::size_t>(slots[k]));
-  }
-}
-
-// The worlds of the list, in its order.
-const std::vector<const Ref<world>*>& SetOf(const ObjectList<Ref<world>>& worlds,
-                                            std::vector<const Ref<world>*>& set) {
-  set.clear();
-  set.reserve(static_cast<std::size_t>(worlds.Count()));
-  for (auto& w : worlds) set.push_back(&w);
-  return set;
-}
-
-// The distances from the centre the reachability search has met, with how many visited and how
-// many queued worlds are at each; a search matches worlds by that distance, as the list's Contains
-// does. A NaN distance matches every distance, so those are only counted.
-class DistanceTally {
+// ---- reachability ------------------------------------------------------------------------------
+// The reachability search's counts of visited and queued worlds, matched as the list's Contains
+// matches worlds, through world::compare: a world counts as visited (or queued) when one at the
+// same distance from the centre is, and a NaN distance matches every distance. The counts per
+// distance are in an open-addressing table (NaN marks an empty slot); those of NaN distances and
+// of all worlds beside it.
+class SearchCounts {
  public:
   struct Counts {
     int32_t visited = 0, queued = 0;
   };
-  explicit DistanceTally(std::size_t expected) {
+  // Where a world is counted: at its distance, or with the NaN distances. Valid until the next Find.
+  struct Entry {
+    Counts* counts;
+    bool nan;
+  };
+
+  explicit SearchCounts(std::size_t expected) {
     std::size_t size = 16;
     while (size < 2 * expected) size *= 2;
     slots_.resize(size);
   }
-  // The counts of distance d (not NaN), created at zero when absent.
-  [[gnu::always_inline]] Counts& At(double d) {
-    const uint64_t key = BitsOf(d + 0.0);  // -0 as +0
-    Slot* slot = Find(key);
-    if (slot->key == kEmpty) {
-      if (2 * (used_ + 1) > slots_.size()) {
-        Grow();
-        slot = Find(key);
-      }
-      slot->key = key;
+  Entry Find(const world& w) {
+    const double d = w.x * w.x + w.y * w.y;
+    if (std::isnan(d)) return {&nan_, true};
+    Slot* slot = SlotOf(d);
+    if (std::isnan(slot->distance)) {  // a distance not met before
+      if (2 * (used_ + 1) > slots_.size()) Grow(), slot = SlotOf(d);
+      slot->distance = d;
       ++used_;
     }
-    return slot->counts;
+    return {&slot->counts, false};
   }
+  bool Visited(Entry e) const { return nan_.visited > 0 || (e.nan ? all_.visited : e.counts->visited) > 0; }
+  bool Queued(Entry e) const { return nan_.queued > 0 || (e.nan ? all_.queued : e.counts->queued) > 0; }
+  void Visit(Entry e) { ++e.counts->visited, ++all_.visited; }
+  void Queue(Entry e, int32_t n) { e.counts->queued += n, all_.queued += n; }  // -1: taken from the queue
 
  private:
-  static constexpr uint64_t kEmpty = ~uint64_t{0};  // a NaN's bits: never a key
   struct Slot {
-    uint64_t key = kEmpty;
+    double distance = NAN;
     Counts counts;
   };
-  Slot* Find(uint64_t key) {
+  Slot* SlotOf(double d) {
+    const double key = d + 0.0;  // -0 as +0, which it equals
+    uint64_t bits = 0;
+    std::memcpy(&bits, &key, sizeof bits);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & mask;
+    std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 40) & mask;
+    while (!std::isnan(slots_[i].distance) && slots_[i].distance != d) i = (i + 1) & mask;
     return &slots_[i];
   }
-  [[gnu::noinline]] void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
+  void Grow() {
+    std::vector<Slot> old(2 * slots_.size());
     old.swap(slots_);
     for (const Slot& s : old)
-      if (s.key != kEmpty) *Find(s.key) = s;
+      if (!std::isnan(s.distance)) *SlotOf(s.distance) = s;
   }
+
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  Counts nan_, all_;
 };
-
-// Squared distance from the centre, as world::compare and the list's matching see it.
-double CentreDistance(const world& w) { return w.x * w.x + w.y * w.y; }
-
-// SortList(worlds), a stable sort by world::compare, when every distance from the centre is a
-// number: the order is then by distance, equal ones in list order, which any stable sort gives;
-// the worlds are moved between the list's cells instead of relinking them. A NaN distance
-// compares equal to every other, which no such order reproduces: SortList itself then.
-void SortByDistance(ObjectList<Ref<world>>& worlds, std::vector<std::pair<double, uint32_t>>& keys,
-                    std::vector<Ref<world>>& moved) {
-  keys.clear();  // distance, place in the list
-  keys.reserve(static_cast<std::size_t>(worlds.Count()));
-  for (auto& w : worlds) {
-    const double d = CentreDistance(*w);
-    if (std::isnan(d)) return SortList(worlds);
-    keys.push_back({d, static_cast<uint32_t>(keys.size())});
-  }
-  auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (keys.size() <= 64) {  // insertion: few worlds, no buffer
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-      const auto key = keys[i];
-      std::size_t j = i;
-      for (; j > 0 && nearer(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
-      keys[j] = key;
-    }
-  } else {
-    std::stable_sort(keys.begin(), keys.end(), nearer);
-  }
-  moved.clear();
-  moved.reserve(keys.size());
-  for (auto& w : worlds) moved.push_back(std::move(w));
-  std::size_t k = 0;
-  for (auto& w : worlds) w = std::move(moved[keys[k++].second]);
-  moved.clear();
-}
-
-// The worlds of the set at equal distances from the centre share a class (the set index of the
-// first of them). The set is the sorted list, so equal distances stand together. Empty when some
-// distance is NaN (which matches every distance) or the set is not in order.
-void DistanceClasses(const NeighbourGrid& grid, std::vector<int32_t>& classes) {
-  classes.resize(grid.Size());
-  double previous = 0;
-  for (std::size_t j = 0; j < classes.size(); ++j) {
-    const double d = CentreDistance(*grid.At(j));
-    if (std::isnan(d) || (j > 0 && d < previous)) return classes.clear();
-    classes[j] = j > 0 && d == previous ? classes[j - 1] : static_cast<int32_t>(j);
-    previous = d;
-  }
-}
-
-// The reachability search's lists: per class the worlds visited and queued, and the queue.
-struct Search {
-  std::vector<int32_t> visited, queued, queue;
-};
-
-// allconnected on the set's links: whether every world of the list is reachable from its first,
-// a world counting as visited (or queued) when one at the same distance from the centre is.
-bool Reachable(map& m, const NeighbourGrid& grid, const std::vector<int32_t>& classes,
-               const std::vector<Slots>& links, Search& search) {
-  const std::size_t places = grid.Places();
-  if (places == 0) return true;
-  if (classes.empty()) {  // a NaN distance: the search through the worlds' own slots
-    WriteLinks(m.worlds, grid, links);
-    const bool all = m.allconnected() == 1;
-    m.clearconnections();
-    return all;
-  }
-  std::vector<int32_t>& visited = search.visited;
-  std::vector<int32_t>& queued = search.queued;
-  std::vector<int32_t>& queue = search.queue;
-  visited.assign(grid.Size(), 0);
-  queued.assign(grid.Size(), 0);
-  queue.clear();
-  queue.reserve(places);
-  const auto first = static_cast<int32_t>(grid.SetIndex(0));
-  queue.push_back(first);
-  ++queued[static_cast<std::size_t>(classes[static_cast<std::size_t>(first)])];
-  std::size_t reached = 0;
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const auto i = static_cast<std::size_t>(queue[head]);
-    const auto c = static_cast<std::size_t>(classes[i]);
-    --queued[c];
-    if (visited[c]) continue;
-    ++visited[c];
-    ++reached;
-    for (int32_t n : links[i]) {
-      if (n < 0) continue;
-      const auto nc = static_cast<std::size_t>(classes[static_cast<std::size_t>(n)]);
-      if (visited[nc] || queued[nc]) continue;
-      queue.push_back(n);
-      ++queued[nc];
-    }
-  }
-  return reached == places;
-}
-
-// The orphans leave the list as the list matches them (by distance from the centre): each takes
-// the first world still there at its distance. Without a NaN distance, that is the first k worlds
-// of each distance class named k times, removed in one walk of the list.
-void RemoveOrphans(ObjectList<Ref<world>>& worlds, const NeighbourGrid& grid, const std::vector<int32_t>& classes,
-                   const std::vector<int32_t>& orphans, std::vector<Ref<world>>& gone, std::vector<int32_t>& left) {
-  if (classes.empty()) {
-    gone.clear();  // each held until all have gone
-    for (int32_t o : orphans) gone.push_back(grid.At(static_cast<std::size_t>(o)));
-    for (auto& o : gone) worlds.Remove(o);
-    gone.clear();
-    return;
-  }
-  left.assign(classes.size(), 0);  // per class, how many still to remove
-  for (int32_t o : orphans) ++left[static_cast<std::size_t>(classes[static_cast<std::size_t>(o)])];
-  std::size_t place = 0;
-  for (Cell* cell = worlds.FirstLink(); cell; ++place) {
-    int32_t& k = left[static_cast<std::size_t>(classes[grid.SetIndex(place)])];
-    if (k > 0) {
-      --k;
-      cell = RemoveAndNext(worlds, cell);
-    } else {
-      cell = cell->NextLink();
-    }
-  }
-}
 
 }  // namespace
-
-struct map::Buffers {
-  PlacementGrid placed{0, 0, 0};
-  NeighbourGrid grid{{}};
-  std::vector<const Ref<world>*> set;
-  std::vector<std::pair<double, uint32_t>> keys;
-  std::vector<Ref<world>> moved, gone;
-  std::vector<int32_t> classes, orphans, removals;
-  std::vector<Slots> links;
-  Search search;
-  // Whether generate draws another set when this one fails, so that a failed set's worlds are
-  // never seen: its last pass may then stop at the first orphan.
-  bool another = false;
-};
 
 // ---- world -------------------------------------------------------------------------------------
 world::world() : basecost(RandomInt(3, 16) * 10) {}
@@ -355,134 +403,76 @@ map::map() = default;
 map::~map() { clearconnections(); }
 
 int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
-  buffers_ = std::make_unique<Buffers>();  // for the position sets of this call only
-  int32_t failures = 0;
-  for (;;) {
-    buffers_->another = failures + 1 < maxattempts;
-    if (genpositions(count, radius, mindist)) break;
-    ++failures;
-    if (failures >= maxattempts) {
-      Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) +
-                 u" attempts.",
-             0);
+  for (int32_t failures = 0; !genpositions(count, radius, mindist);) {
+    if (++failures >= maxattempts) {
+      Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) + u" attempts.", 0);
       break;
     }
   }
-  buffers_.reset();
   gencolors();
   return 0;
 }
 
 int32_t map::genpositions(int32_t count, double radius, double mindist) {
   clearconnections();
-  // NOTE: the list's cells, and the worlds nobody else holds, serve the new set: a world is reset
-  // by assigning it a new one (which draws its cost), so the list and its worlds are exactly those
-  // a cleared list and new worlds would give, without freeing and allocating them for every set.
-  ObjectList<Ref<world>>::Link* cell = worlds.FirstLink();
-  std::unique_ptr<Buffers> own = buffers_ ? nullptr : std::make_unique<Buffers>();
-  Buffers& b = own ? *own : *buffers_;
-  PlacementGrid& placed = b.placed;
-  placed.Reset(radius, mindist, count);
+  worlds.Clear();
+  Placement placed(radius, mindist, count);
   for (int32_t i = 0; i < count; ++i) {
     double x = 0, y = 0;
-    for (int tries = 0;;) {
-      // Up to four candidates drawn ahead: the first of them placed worlds leave room for is
-      // taken, and the generator goes on from just after it, as drawing them one by one would.
-      const int n = std::min(Candidates::kMost, kMostTries - tries);
-      const Candidates c = DrawCandidates(radius, n);
-      const int clear = placed.FirstClear(c.x, c.y, n);
-      const int taken = clear < n ? clear : n - 1;
-      tries += taken + 1;
-      SeedRandom(c.state[taken]);
-      if (clear < n || tries >= kMostTries) {
-        x = c.x[taken];
-        y = c.y[taken];
-        break;
-      }
+    for (int tries = 1;; ++tries) {
+      DrawPosition(radius, x, y);
+      if (tries == kMostTries || !placed.TooClose(x, y)) break;
     }
-    world& w = NewWorld(worlds, cell);
-    w.x = x;
-    w.y = y;
-    w.color = RandomInt(0, 2);
     placed.Add(x, y);
+    auto w = std::make_shared<world>();  // draws its cost
+    w->x = x;
+    w->y = y;
+    w->color = RandomInt(0, 2);
+    worlds.AddLast(w);
   }
-  while (cell) cell = RemoveAndNext(worlds, cell);
-  SortByDistance(worlds, b.keys, b.moved);
+  SortList(worlds);
 
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
-  NeighbourGrid& grid = b.grid;
-  grid.Reset(SetOf(worlds, b.set));
-  const std::vector<int32_t>& classes = b.classes;
-  DistanceClasses(grid, b.classes);
-  std::vector<Slots>& links = b.links;
-  links.assign(grid.Size(), Slots{kEmpty, kEmpty, kEmpty});
-  std::vector<int32_t>& orphans = b.orphans;
+  Neighbours near(worlds);
   for (int32_t passes = 0;;) {
-    // NOTE: the last pass of a set generate replaces when it fails is lost once it meets an
-    // orphan (the set fails whether or not the rest is reached), so it stops there.
-    const bool lost = b.another && passes + 1 >= maxpasses;
-    LinkAll(worlds, grid, links, orphans, lost);
-    if (lost && !orphans.empty()) return 0;
-    // NOTE: when not all are reached, the passes left would link the same list the same way and
-    // fail the same way, so the set is given up now: the same outcome, the slots empty.
-    if (!Reachable(*this, grid, classes, links, b.search)) return 0;
-    if (orphans.empty()) {
-      WriteLinks(worlds, grid, links);
-      return 1;
+    const ObjectList<Ref<world>> orphans = near.Link(worlds);
+    // NOTE: when not every world is reached, the passes left would link the same worlds the same
+    // way and fail the same way, so the set is given up now: the same outcome, the slots empty.
+    if (!allconnected()) {
+      clearconnections();
+      return 0;
     }
-    RemoveOrphans(worlds, grid, classes, orphans, b.gone, b.removals);
-    std::fill(links.begin(), links.end(), Slots{kEmpty, kEmpty, kEmpty});
+    if (orphans.IsEmpty()) return 1;
+    clearconnections();  // first, so that no orphan leaves with links into the galaxy
+    for (const Ref<world>& o : orphans) worlds.Remove(o);
     if (++passes >= maxpasses) return 0;
   }
 }
 
-ObjectList<Ref<world>> map::genconnections() {
-  std::vector<const Ref<world>*> set;
-  NeighbourGrid grid(SetOf(worlds, set));
-  std::vector<Slots> links = LinksOf(grid);
-  std::vector<int32_t> found;
-  LinkAll(worlds, grid, links, found);
-  WriteLinks(worlds, grid, links);
-  ObjectList<Ref<world>> orphans;
-  for (int32_t o : found) orphans.AddLast(grid.At(static_cast<std::size_t>(o)));
-  return orphans;
-}
+ObjectList<Ref<world>> map::genconnections() { return Neighbours(worlds).Link(worlds); }
 
 int32_t map::allconnected() const {
   // NOTE: an empty galaxy has no first world to start from; it counts as connected.
   if (worlds.IsEmpty()) return 1;
-  // Membership matches through world::compare, as the list's Contains does: a world at the same
-  // squared distance from the centre as a visited (or queued) one counts as found.
-  auto dist = [](const world* w) { return CentreDistance(*w); };
-  DistanceTally tally(static_cast<std::size_t>(worlds.Count()));
-  int32_t visited = 0, queued = 0, nanvisited = 0, nanqueued = 0;
-  auto counts = [&](double d) -> DistanceTally::Counts* { return std::isnan(d) ? nullptr : &tally.At(d); };
-  // c is null for a NaN distance, which matches any visited or queued world.
-  auto isvisited = [&](DistanceTally::Counts* c) { return nanvisited > 0 || (c ? c->visited > 0 : visited > 0); };
-  auto isqueued = [&](DistanceTally::Counts* c) { return nanqueued > 0 || (c ? c->queued > 0 : queued > 0); };
+  SearchCounts counts(static_cast<std::size_t>(worlds.Count()));
   std::vector<const world*> queue;
   queue.reserve(static_cast<std::size_t>(worlds.Count()));
-  auto enqueue = [&](const world* w, DistanceTally::Counts* c) {
-    queue.push_back(w);
-    ++queued;
-    ++(c ? c->queued : nanqueued);
-  };
-  const world* first = worlds.First().get();
-  enqueue(first, counts(dist(first)));
+  queue.push_back(worlds.First().get());
+  counts.Queue(counts.Find(*queue[0]), 1);
+  int32_t visited = 0;
   for (std::size_t head = 0; head < queue.size(); ++head) {
-    const world* w = queue[head];
-    const double wd = dist(w);
-    DistanceTally::Counts* wc = counts(wd);
-    --queued;
-    --(wc ? wc->queued : nanqueued);
-    if (isvisited(wc)) continue;
+    const world& w = *queue[head];
+    const SearchCounts::Entry at = counts.Find(w);
+    counts.Queue(at, -1);
+    if (counts.Visited(at)) continue;
+    counts.Visit(at);
     ++visited;
-    ++(wc ? wc->visited : nanvisited);
-    for (auto& n : w->connected) {
+    for (const Ref<world>& n : w.connected) {
       if (!n) continue;
-      const double nd = dist(n.get());
-      DistanceTally::Counts* nc = counts(nd);
-      if (!isvisited(nc) && !isqueued(nc)) enqueue(n.get(), nc);
+      const SearchCounts::Entry nat = counts.Find(*n);
+      if (counts.Visited(nat) || counts.Queued(nat)) continue;
+      queue.push_back(n.get());
+      counts.Queue(nat, 1);
     }
   }
   return visited == worlds.Count() ? 1 : 0;

@@ -10,8 +10,9 @@
 //   if (galaxy->allownedby(you)) ...                  // won
 //
 // Generation draws random numbers in a fixed order (two per candidate position, one for the base
-// cost and one for the colour per placed world, one per recolouring step) and sorts only with the
-// stable SortList, so equal seeds give equal galaxies. Links are shared references in both
+// cost and one for the colour per placed world, one per recolouring step) and orders worlds and
+// candidate links as the stable SortList does, so equal seeds give equal galaxies. Its time and
+// memory grow about linearly with the number of worlds. Links are shared references in both
 // directions; a map breaks those cycles when it is destroyed.
 #pragma once
 
@@ -114,11 +115,6 @@ class map {
   // Fills every empty slot from the nearest worlds with room; returns the worlds that could not
   // fill a slot (once per failed slot).
   virtual ObjectList<Ref<world>> genconnections();
-
- private:
-  // What generation keeps from one position set to the next while generate runs.
-  struct Buffers;
-  std::unique_ptr<Buffers> buffers_;
 };
 
 // The purchase on a click: when w has a non-empty price that p can pay in full, p pays it and owns

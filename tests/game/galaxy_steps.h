@@ -1,11 +1,12 @@
 // Galaxy generation as documented, step by step, for comparison with map::generate: plain lists
 // and the runtime's own list operations (Contains and Remove match by distance from the centre,
-// SortList is the stable merge sort), the same random draws in the same order. Quadratic and
-// slower by far; used by the galaxy tests and the galaxy fuzz target.
+// SortList is the stable merge sort), every world against every other, the same random draws in
+// the same order. Quadratic and slower by far; used by the galaxy tests and the galaxy fuzz
+// target. The colours are evened out by map::gencolors itself, which the galaxy tests check
+// against draws of their own.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,10 @@ inline ObjectList<Ref<world>> GenConnections(Worlds& worlds) {
         const double dx = w->x - o->x, dy = w->y - o->y;
         candidates.push_back({dx * dx + dy * dy, o});
       }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Nearest first, a NaN distance after every number, equal distances in list order.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+      return std::isnan(a.first) ? false : std::isnan(b.first) || a.first < b.first;
+    });
     std::size_t next = 0;
     for (int k = 0; k < 3; ++k) {
       if (w->connected[k]) continue;
@@ -116,29 +119,6 @@ inline bool GenPositions(Worlds& worlds, int32_t count, double radius, double mi
   }
 }
 
-inline void GenColors(Worlds& worlds) {
-  std::array<int32_t, 3> counts{};
-  for (const Ref<world>& w : worlds) ++counts[w->color];
-  for (;;) {
-    const int32_t hi = *std::max_element(counts.begin(), counts.end());
-    const int32_t lo = *std::min_element(counts.begin(), counts.end());
-    if (hi - lo <= 2) return;
-    int32_t k = RandomInt(0, hi - 1);
-    int from = 0, to = 0;
-    for (int c = 0; c < 3; ++c) {
-      if (counts[c] == hi) from = c;
-      if (counts[c] == lo) to = c;
-    }
-    for (const Ref<world>& w : worlds) {
-      if (w->color != from || k-- > 0) continue;
-      w->color = to;
-      break;
-    }
-    --counts[from];
-    ++counts[to];
-  }
-}
-
 // The galaxy and whether the user was told generation failed.
 inline bool Generate(map& m, int32_t count, double radius, double mindist, int32_t maxattempts) {
   bool told = false;
@@ -147,7 +127,7 @@ inline bool Generate(map& m, int32_t count, double radius, double mindist, int32
       told = true;
       break;
     }
-  GenColors(m.worlds);
+  m.gencolors();
   return told;
 }
 

@@ -1,7 +1,11 @@
-// Galaxy generation: reproducibility, the invariants of accepted galaxies, the failure message and
-// the colour balancing.
+// Galaxy generation: reproducibility, known galaxies, the invariants of accepted galaxies, the
+// failure message, the linking and the colour balancing. (Comparisons with the documented steps
+// are in galaxy_steps_test.cpp.)
 #include <algorithm>
+#include <cstring>
+#include <random>
 #include <set>
+#include <string>
 
 #include "game_fixture.h"
 
@@ -48,6 +52,56 @@ TEST_F(Galaxy, SameSeedGivesSameGalaxy) {
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+// A galaxy's fingerprint: FNV-1a over every world in list order (the bits of x and y, the colour,
+// the base cost, the list indexes of its three links, -1 when empty), then the generator's state.
+uint64_t Fingerprint(const map& m) {
+  uint64_t h = 0xcbf29ce484222325u;
+  auto mix = [&h](uint64_t v) {
+    for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 0x100000001b3u;
+  };
+  for (const WorldSnapshot& w : Snapshot(m)) {
+    uint64_t x, y;
+    std::memcpy(&x, &w.x, sizeof x);
+    std::memcpy(&y, &w.y, sizeof y);
+    mix(x), mix(y), mix(static_cast<uint64_t>(w.color)), mix(static_cast<uint64_t>(w.basecost));
+    for (int link : w.links) mix(static_cast<uint64_t>(int64_t{link}));
+  }
+  mix(static_cast<uint64_t>(RandomSeed()));
+  return h;
+}
+
+// Galaxies recorded once and kept ever since: the game's own, failed ones and larger ones. Any
+// change to the draws, the placement, the order, the linking or the colours shows here.
+TEST_F(Galaxy, KnownSeedsGiveKnownGalaxies) {
+  struct Case {
+    int32_t seed, count;
+    double radius, mindist;
+    int32_t attempts, worlds;
+    uint64_t fingerprint;
+    bool told;
+  } cases[] = {
+      {1, 36, 1200, 240, 2048, 28, 0xe44892169a6fc8b4u, false},
+      {1234, 36, 1200, 240, 2048, 26, 0x08fc1653a0b06d63u, false},
+      {-7, 36, 1200, 240, 2048, 34, 0x67f20dcbe0079977u, false},
+      {2147483647, 36, 1200, 240, 2048, 32, 0x237566992b090906u, false},
+      {77, 36, 1, 1000, 3, 36, 0x8d48ae2a1c0e0bd3u, true},
+      {5, 36, 0, 240, 2, 36, 0x8d7d2d1d2a539323u, true},
+      {3, 400, 4100, 240, 3, 294, 0xac3d2da0245aef1fu, false},
+      {1, 300, 3464, 240, 20, 240, 0xea1dca981abc2428u, false},
+      {11, 80, -900, 100, 2, 43, 0xbd8c1a228a88fb31u, true},
+  };
+  for (const Case& c : cases) {
+    h->notes.clear();
+    SeedRandom(c.seed);
+    map m;
+    m.generate(c.count, c.radius, c.mindist, c.attempts);
+    const std::string note = "seed " + std::to_string(c.seed) + ", " + std::to_string(c.count) + " worlds";
+    EXPECT_EQ(m.worlds.Count(), c.worlds) << note;
+    EXPECT_EQ(Fingerprint(m), c.fingerprint) << note;
+    EXPECT_EQ(h->notes.size(), c.told ? 1u : 0u) << note;
+  }
 }
 
 TEST_F(Galaxy, AcceptedGalaxiesKeepTheirInvariants) {
@@ -148,99 +202,72 @@ TEST_F(Galaxy, LinkingTakesTheNearestWorldsWithRoom) {
   EXPECT_EQ(m.allconnected(), 0) << "unlinked worlds are not connected";
 }
 
-// The linking as plainly stated: a candidate list per world, sorted with SortList and
-// connect::compare, taken from the front. The generator's own linking must match it exactly.
-std::vector<std::array<int, 3>> ReferenceLinks(const std::vector<std::array<double, 2>>& pos,
-                                               int* orphan_count) {
-  map m;
-  for (auto& p : pos) AddWorld(m, p[0], p[1], 0);
-  *orphan_count = 0;
-  for (auto& w : m.worlds) {
-    ObjectList<connect> candidates;
-    for (auto& o : m.worlds) {
-      if (o == w) continue;
-      double dx = w->x - o->x, dy = w->y - o->y;
-      candidates.AddLast(connect{o.get(), dx * dx + dy * dy});
-    }
-    SortList(candidates, true, [](const connect& a, const connect& b) { return a.compare(b); });
-    for (int k = 0; k < 3; ++k) {
-      if (w->connected[k]) continue;
-      world* found = nullptr;
-      for (int rejections = 0; !candidates.IsEmpty();) {
-        world* o = candidates.RemoveFirst().w;
-        if (!o->connected[2]) {
-          found = o;
-          break;
-        }
-        if (++rejections > 5) break;
-      }
-      if (!found) {
-        ++*orphan_count;
-        continue;
-      }
-      Ref<world> o = found->shared_from_this();
-      w->connected[k] = o;
-      for (auto& s : o->connected)
-        if (!s) {
-          s = w;
-          break;
-        }
-    }
-  }
-  std::vector<std::array<int, 3>> out;
-  for (auto& w : m.worlds) {
-    std::array<int, 3> l;
-    for (int k = 0; k < 3; ++k) l[k] = IndexOf(m, w->connected[k]);
-    out.push_back(l);
-  }
-  return out;
+// A hand-built galaxy in a row, coloured by the letters R, G and B; and its colours back.
+void AddColours(map& m, const std::string& colours) {
+  double x = 0;
+  for (char c : colours) AddWorld(m, x += 10, 0, c == 'R' ? world::COLR : c == 'G' ? world::COLG : world::COLB);
+}
+std::string ColoursOf(const map& m) {
+  std::string colours;
+  for (auto& w : m.worlds) colours += "RGB"[w->color];
+  return colours;
 }
 
-TEST_F(Galaxy, LinkingMatchesTheSortedCandidateLists) {
-  std::vector<std::vector<std::array<double, 2>>> sets;
-  // A grid: many equal distances, where the candidates' list order decides.
-  std::vector<std::array<double, 2>> grid;
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 5; ++j) grid.push_back({i * 100.0, j * 100.0});
-  sets.push_back(grid);
-  // Random sets of assorted sizes.
-  SeedRandom(4242);
-  for (int n = 2; n <= 40; ++n) {
-    std::vector<std::array<double, 2>> set;
-    for (int i = 0; i < n; ++i) set.push_back({RandomRange(-500.0, 500.0), RandomRange(-500.0, 500.0)});
-    sets.push_back(set);
-  }
-  for (size_t t = 0; t < sets.size(); ++t) {
-    int want_orphans = 0;
-    auto want = ReferenceLinks(sets[t], &want_orphans);
-    map m;
-    for (auto& p : sets[t]) AddWorld(m, p[0], p[1], 0);
-    ObjectList<Ref<world>> orphans = m.genconnections();
-    std::vector<std::array<int, 3>> got;
-    for (auto& w : m.worlds) {
-      std::array<int, 3> l;
-      for (int k = 0; k < 3; ++k) l[k] = IndexOf(m, w->connected[k]);
-      got.push_back(l);
-    }
-    EXPECT_EQ(got, want) << "set " << t << " of " << sets[t].size() << " worlds";
-    EXPECT_EQ(orphans.Count(), want_orphans) << "set " << t;
-  }
-}
-
+// Each step moves one world from the largest colour to the smallest (of equal counts the higher
+// colour index, both ways) for one draw, until the counts differ by at most 2.
 TEST_F(Galaxy, ColourBalancingMovesFromTheLargestToTheSmallest) {
-  // Six red worlds: red gives to blue (ties go to the highest index), then to green, and stops at
-  // counts 3/1/2, one random draw per step.
-  map m;
-  for (int i = 0; i < 6; ++i) AddWorld(m, i, 0, world::COLR);
-  SeedRandom(5);
-  m.gencolors();
-  std::array<int, 3> counts{};
-  for (auto& w : m.worlds) ++counts[w->color];
-  EXPECT_EQ(counts, (std::array<int, 3>{3, 1, 2}));
-  int32_t after = RandomSeed();
-  SeedRandom(5);
-  for (int i = 0; i < 3; ++i) RandomInt(0, 1);
-  EXPECT_EQ(after, RandomSeed()) << "one draw per recolouring step";
+  struct Case {
+    const char* colours;
+    std::array<int, 3> counts;
+    int draws;
+  } cases[] = {
+      {"RRRRRR", {3, 1, 2}, 3},    // red to blue, to green, to blue
+      {"GGGGG", {1, 3, 1}, 2},     // green to blue, then to red
+      {"RRRRGGGG", {3, 3, 2}, 2},  // green (the higher of the largest) to blue, then red to blue
+      {"BBBBRR", {2, 1, 3}, 1},
+      {"RGB", {1, 1, 1}, 0},
+      {"", {0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    map m;
+    AddColours(m, c.colours);
+    SeedRandom(5);
+    m.gencolors();
+    const std::string colours = ColoursOf(m);
+    EXPECT_EQ((std::array<int, 3>{static_cast<int>(std::count(colours.begin(), colours.end(), 'R')),
+                                  static_cast<int>(std::count(colours.begin(), colours.end(), 'G')),
+                                  static_cast<int>(std::count(colours.begin(), colours.end(), 'B'))}),
+              c.counts)
+        << c.colours;
+    const int32_t after = RandomSeed();
+    SeedRandom(5);
+    for (int i = 0; i < c.draws; ++i) RandomDouble();
+    EXPECT_EQ(after, RandomSeed()) << c.colours << ": one draw per step";
+  }
+}
+
+// The world that changes is the (k + 1)-th of the largest colour in list order, k drawn as
+// RandomInt(0, largest - 1). The expected draws come from the standard library's MINSTD generator
+// (the runtime's sequence), over seeds across its range, which give every k.
+TEST_F(Galaxy, ColourBalancingRecoloursTheDrawnWorld) {
+  // Red 4, green 1, blue 1: one step, a red world turns blue (the higher of the smallest).
+  const std::string colours = "RGRRBR";
+  const int reds[] = {0, 2, 3, 5};
+  std::set<int> drawn;
+  for (int32_t seed = 1; seed < 2000000000; seed += 49999999) {
+    map m;
+    AddColours(m, colours);
+    SeedRandom(seed);
+    m.gencolors();
+    std::minstd_rand e(static_cast<std::minstd_rand::result_type>(seed));
+    const double a = e() & 0x1FFFFFFC, b = e() & 0x1FFFFFF8;
+    const int k = static_cast<int>((a + b / 134217728.0) / 536870912.0 * 4);
+    drawn.insert(k);
+    std::string want = colours;
+    want[static_cast<std::size_t>(reds[k])] = 'B';
+    EXPECT_EQ(ColoursOf(m), want) << "seed " << seed << ", k " << k;
+  }
+  EXPECT_EQ(drawn.size(), 4u) << "every k drawn";
 }
 
 TEST(Connect, EqualDistancesNeverCompareEqual) {
