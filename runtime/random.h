@@ -20,20 +20,6 @@ float RandomFloat();
 double RandomDouble();
 // A value between the bounds, given in either order: RandomRange(x, 0.0) lies in [0, x).
 double RandomRange(double a, double b);
-// The value RandomRange(a, b) gives when the generator's double is r.
-inline double RangeOf(double r, double a, double b) { return b > a ? a + r * (b - a) : b + r * (a - b); }
-// The next n (at most kMostAhead) values of RandomDouble, without drawing them: values[k] is the
-// (k + 1)-th and states[k] the state after it, so SeedRandom(states[k]) goes on exactly as if
-// those k + 1 values had been drawn. Each value comes from the current state in one step (the
-// state times a power of the multiplier), so the n are worked out side by side.
-constexpr int kMostAhead = 16;
-void PeekRandomDoubles(int n, double* values, int32_t* states);
-// The module's switches; tests turn the vector code off to check the portable code.
-struct RandomModule {
-  bool simd = true;  // false: PeekRandomDoubles without vector code (AVX2 where the CPU has it)
-};
-RandomModule& randommodule();
-
 // An integer between the bounds, both included, given in either order.
 int32_t RandomInt(int32_t a, int32_t b);
 

@@ -6,12 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "runtime/cpu.h"
-
-// NOTE: the vectors of four doubles below never cross a call (everything taking one is inlined),
-// so the ABI note GCC gives for 32-byte vectors without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace orbivane {
 
 namespace {
@@ -23,12 +17,10 @@ constexpr double kTwoOverPi = 0.63661977236758134;
 constexpr double kPio2Hi = 1.57079632673412561417e+00;
 constexpr double kPio2Lo = 6.07710050650619224932e-11;
 
-// sin r for |r| <= pi/4: odd terms up to r^17. T is a double or a vector of them (the same
-// operations in the same order on each).
-template <typename T>
-[[gnu::always_inline]] inline T SinKernel(T r) {
-  const T z = r * r;
-  T p = T{} + 1.0 / 355687428096000.0;  // 1/17! (in every lane)
+// sin r for |r| <= pi/4: odd terms up to r^17.
+double SinKernel(double r) {
+  const double z = r * r;
+  double p = 1.0 / 355687428096000.0;  // 1/17!
   p = p * z - 1.0 / 1307674368000.0;   // 1/15!
   p = p * z + 1.0 / 6227020800.0;      // 1/13!
   p = p * z - 1.0 / 39916800.0;        // 1/11!
@@ -40,10 +32,9 @@ template <typename T>
 }
 
 // cos r for |r| <= pi/4: even terms up to r^18.
-template <typename T>
-[[gnu::always_inline]] inline T CosKernel(T r) {
-  const T z = r * r;
-  T p = T{} - 1.0 / 6402373705728000.0;  // 1/18!
+double CosKernel(double r) {
+  const double z = r * r;
+  double p = -1.0 / 6402373705728000.0;  // 1/18!
   p = p * z + 1.0 / 20922789888000.0;    // 1/16!
   p = p * z - 1.0 / 87178291200.0;       // 1/14!
   p = p * z + 1.0 / 479001600.0;         // 1/12!
@@ -64,16 +55,10 @@ double NearestInteger(double v) {
   return std::copysign(n, v);  // nearbyint(-0.3) is -0, and the sum would give +0
 }
 
-// x - n * pi/2 in two steps.
-template <typename T>
-[[gnu::always_inline]] inline T Remainder(T x, T n) {
-  return (x - n * kPio2Hi) - n * kPio2Lo;
-}
-
 // x = n * pi/2 + r with |r| <= pi/4 (about); returns r and the quadrant n mod 4.
 double Reduce(double x, int* quadrant) {
   const double n = NearestInteger(x * kTwoOverPi);
-  const double r = Remainder(x, n);
+  const double r = (x - n * kPio2Hi) - n * kPio2Lo;
   if (std::fabs(n) < 9007199254740992.0) {  // 2^53: n is an exact int64, and n & 3 is n mod 4
     *quadrant = static_cast<int>(static_cast<int64_t>(n) & 3);
   } else {
@@ -90,83 +75,7 @@ double FromQuadrant(int q, double s, double c) {
   return q & 2 ? -k : k;
 }
 
-// ---- four at once ----
-// The same steps on four angles in vector registers: IEEE operations lane by lane give the same
-// bits. A lane needing the slow roads (not finite, or 2^51 quarter turns and more) sends all four
-// through SinCos.
-using Four = double __attribute__((vector_size(32)));
-using FourBits = int64_t __attribute__((vector_size(32)));
-constexpr int64_t kSign = INT64_MIN;
-
-template <typename To, typename From>
-[[gnu::always_inline]] inline To As(From v) {
-  return __builtin_bit_cast(To, v);
-}
-
-// sin(q * pi/2 + r) per lane from s = sin r and c = cos r, as FromQuadrant.
-[[gnu::always_inline]] inline Four FromQuadrants(FourBits q, Four s, Four c) {
-  const FourBits odd = (q & 1) != 0;
-  const FourBits k = (As<FourBits>(c) & odd) | (As<FourBits>(s) & ~odd);
-  return As<Four>(k ^ ((q & 2) << 62));
-}
-
-// The body of SinCosFour for a given instruction set; false when a lane needs SinCos.
-[[gnu::always_inline]] inline bool SinCosFourBody(const Four& d, double* sines, double* cosines) {
-  const Four x = d * kDegToRad;
-  const Four v = x * kTwoOverPi;
-  // |v| < 2^51 fails for NaN and both infinities too (x * 2/pi is NaN or infinite with them).
-  const FourBits fast = As<Four>(As<FourBits>(v) & ~kSign) < 2251799813685248.0;
-  if (!(fast[0] & fast[1] & fast[2] & fast[3])) return false;
-  const Four shifted = v + kRound;
-  const Four rounded = shifted - kRound;
-  const Four n = As<Four>((As<FourBits>(rounded) & ~kSign) | (As<FourBits>(v) & kSign));  // copysign
-  // The quadrant: shifted lies in [2^52, 2^53), where a double's low mantissa bits are its integer
-  // part, 1.5 * 2^52 + n, and 2^52 is a multiple of 4.
-  const FourBits q = As<FourBits>(shifted) & 3;
-  const Four r = Remainder(x, n);
-  const Four s = SinKernel(r), c = CosKernel(r);
-  const Four sine = FromQuadrants(q, s, c), cosine = FromQuadrants(q + 1, s, c);
-  __builtin_memcpy(sines, &sine, sizeof sine);
-  __builtin_memcpy(cosines, &cosine, sizeof cosine);
-  return true;
-}
-
-bool SinCosFourPortable(const double* degrees, double* sines, double* cosines) {
-  Four d;
-  __builtin_memcpy(&d, degrees, sizeof d);
-  return SinCosFourBody(d, sines, cosines);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) bool SinCosFourAvx2(const double* degrees, double* sines, double* cosines) {
-  // NOTE: one load per angle, each kept apart (the empty asm): callers write the angles one by
-  // one, and a single load of all four would wait until those stores had left for the cache.
-  double a0 = degrees[0], a1 = degrees[1], a2 = degrees[2], a3 = degrees[3];
-  asm("" : "+x"(a0), "+x"(a1), "+x"(a2), "+x"(a3));
-  const Four d = {a0, a1, a2, a3};
-  return SinCosFourBody(d, sines, cosines);
-}
-#endif
-
-TrigModule g_trig;
-
 }  // namespace
-
-TrigModule& trigmodule() { return g_trig; }
-
-void SinCosFour(const double* degrees, double* sines, double* cosines) {
-  bool done = false;
-#if defined(__x86_64__)
-  if (g_trig.simd && CpuHasAvx2()) {
-    done = SinCosFourAvx2(degrees, sines, cosines);
-  } else
-#endif
-  {
-    done = SinCosFourPortable(degrees, sines, cosines);
-  }
-  if (done) return;
-  for (int k = 0; k < 4; ++k) SinCos(degrees[k], &sines[k], &cosines[k]);
-}
 
 void SinCos(double degrees, double* sine, double* cosine) {
   const double x = degrees * kDegToRad;

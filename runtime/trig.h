@@ -14,13 +14,5 @@ double Sin(double degrees);
 double Cos(double degrees);
 // Both at once, the same bits as Sin and Cos (one reduction instead of two).
 void SinCos(double degrees, double* sine, double* cosine);
-// SinCos of four angles at once (the same bits), in vector registers.
-void SinCosFour(const double* degrees, double* sines, double* cosines);
-
-// The module's switches; tests turn the vector code off to check the portable code.
-struct TrigModule {
-  bool simd = true;  // false: no instruction set beyond the baseline (AVX2 where the CPU has it)
-};
-TrigModule& trigmodule();
 
 }  // namespace orbivane

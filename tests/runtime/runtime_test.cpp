@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -31,57 +29,6 @@ TEST(Random, StepFromAnyState) {
     RandomFloat();
     ASSERT_EQ(RandomSeed(), step(s)) << "from state " << s;
   }
-}
-
-// Peeking ahead gives the values and states drawing would, leaves the generator where it was,
-// and SeedRandom with a peeked state goes on as the drawing would; from states across the range,
-// with the vector code and the portable code.
-TEST(Random, PeekAheadMatchesDrawing) {
-  std::vector<int32_t> states{1, 2, 44488, 1073741824, 2147483645, 2147483646};
-  for (int64_t s = 1; s < 2147483647; s += 2147483) states.push_back(static_cast<int32_t>(s));
-  for (bool simd : {true, false}) {
-    randommodule().simd = simd;
-    for (int32_t s : states) {
-      SeedRandom(s);
-      double values[kMostAhead];
-      int32_t after[kMostAhead];
-      PeekRandomDoubles(kMostAhead, values, after);
-      ASSERT_EQ(RandomSeed(), s);
-      for (int k = 0; k < kMostAhead; ++k) {
-        ASSERT_EQ(RandomDouble(), values[k]) << "from state " << s << ", value " << k << (simd ? " vector" : " portable");
-        ASSERT_EQ(RandomSeed(), after[k]) << "from state " << s << ", value " << k << (simd ? " vector" : " portable");
-      }
-      SeedRandom(after[2]);
-      const double fourth = RandomDouble();
-      EXPECT_EQ(fourth, values[3]);
-    }
-  }
-  randommodule().simd = true;
-}
-
-// A peek of n values writes exactly n (the rest of the arrays untouched), for every n up to the
-// most, with the vector code and the portable code; fewer than none writes nothing.
-TEST(Random, PeekWritesOnlyTheValuesAsked) {
-  for (bool simd : {true, false}) {
-    randommodule().simd = simd;
-    SeedRandom(123456789);
-    double all[kMostAhead];
-    int32_t allstates[kMostAhead];
-    PeekRandomDoubles(kMostAhead, all, allstates);
-    for (int n = -1; n <= kMostAhead; ++n) {
-      double values[kMostAhead + 1];
-      int32_t after[kMostAhead + 1];
-      std::fill(std::begin(values), std::end(values), -1.0);
-      std::fill(std::begin(after), std::end(after), -1);
-      PeekRandomDoubles(n, values, after);
-      for (int k = 0; k <= kMostAhead; ++k) {
-        const bool written = k < n;
-        EXPECT_EQ(values[k], written ? all[k] : -1.0) << "n " << n << ", value " << k << (simd ? " vector" : " portable");
-        EXPECT_EQ(after[k], written ? allstates[k] : -1) << "n " << n << ", value " << k << (simd ? " vector" : " portable");
-      }
-    }
-  }
-  randommodule().simd = true;
 }
 
 TEST(Random, SeedingMasksTheSignAndAvoidsFixedPoints) {

@@ -114,40 +114,5 @@ TEST(Trig, SinCosGivesSinAndCosBitForBit) {
   }
 }
 
-// Four at once, in vector code and without it, gives SinCos's bits lane by lane: random angles
-// over the game's range and far beyond, quarter turns, zeros of both signs, the edges of the
-// reduction's shortcut, and non-finite lanes mixed with finite ones.
-TEST(Trig, SinCosFourMatchesSinCosInEveryLane) {
-  std::vector<double> degrees;
-  uint64_t state = 12345;
-  auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u; };
-  for (int i = 0; i < 40000; ++i) degrees.push_back(static_cast<double>(next() >> 11) / 9007199254740992.0 * 360.0);
-  for (int i = 0; i < 4000; ++i) {
-    double v;
-    const uint64_t b = next();
-    std::memcpy(&v, &b, sizeof v);
-    degrees.push_back(v);  // any bits: tiny, huge, NaN, infinite
-  }
-  for (int k = -8; k <= 8; ++k) degrees.insert(degrees.end(), {k * 90.0, k * 45.0, k * 90.0 + 1e-9});
-  const double edge = 2251799813685248.0 / (0.63661977236758134 * 0.017453292519943295);
-  degrees.insert(degrees.end(), {0.0, -0.0, edge * 0.999999, -edge * 0.999999, edge, -edge, edge * 1.000001,
-                                 1e300, NAN, INFINITY, -INFINITY, 5e-324, 359.99999999999994});
-  while (degrees.size() % 4) degrees.push_back(1.0);
-  for (bool simd : {true, false}) {
-    trigmodule().simd = simd;
-    for (std::size_t i = 0; i < degrees.size(); i += 4) {
-      double s[4], c[4];
-      SinCosFour(&degrees[i], s, c);
-      for (std::size_t k = 0; k < 4; ++k) {
-        double es = 0, ec = 0;
-        SinCos(degrees[i + k], &es, &ec);
-        ASSERT_EQ(Bits(s[k]), Bits(es)) << degrees[i + k] << (simd ? " vector" : " portable");
-        ASSERT_EQ(Bits(c[k]), Bits(ec)) << degrees[i + k] << (simd ? " vector" : " portable");
-      }
-    }
-  }
-  trigmodule().simd = true;
-}
-
 }  // namespace
 }  // namespace orbivane
