@@ -36,7 +36,7 @@ set(orbivane_system_pc_gl gl)
 set(orbivane_system_pc_sdl "sdl2 gl")
 # Headers that are a folder's own business and stay out of the installed tree: every *_internal.h,
 # and these.
-set(ORBIVANE_PRIVATE_HEADERS runtime/cpu.h runtime/lowercase_table.h colour/spacerow.h)
+set(ORBIVANE_PRIVATE_HEADERS runtime/lowercase_table.h colour/spacerow.h)
 
 file(RELATIVE_PATH orbivane_pc_to_prefix /${ORBIVANE_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" orbivane_pc_to_prefix "${orbivane_pc_to_prefix}")

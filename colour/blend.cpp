@@ -10,7 +10,7 @@
 
 #include "colour/blend_internal.h"
 #include "colour/colour.h"
-#include "runtime/cpu.h"
+#include "colour/cpu_internal.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

@@ -15,8 +15,8 @@
 #endif
 
 #include "colour/colour_internal.h"
+#include "colour/cpu_internal.h"
 #include "runtime/arith.h"
-#include "runtime/cpu.h"
 
 namespace orbivane::detail {
 
