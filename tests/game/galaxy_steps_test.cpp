@@ -117,10 +117,11 @@ TEST(GalaxySteps, GenerationFollowsTheDocumentedSteps) {
   };
   std::vector<Case> cases = {
       {300, 3464, 240, 20, 1},   // worlds left out over the passes
-      {420, 4100, 240, 3, 3},    // several position sets
+      {200, 2828, 240, 3, 1},    // accepted in the second position set
+      {200, 2828, 240, 3, 5},    // three sets refused
       {150, 1200, 240, 1, 2},    // crowded: the last of 257 candidates taken
       {300, 0, 240, 1, 4},       // every world at the centre
-      {300, 1200, 0, 2, 5},      // no minimum distance
+      {150, 1200, 0, 2, 5},      // no minimum distance
       {36, 0, 240, 2, 7},        // every world at the centre: one distance from it
       {36, kNaN, 240, 2, 8},     // NaN positions
       {36, kInf, 240, 2, 9},     // infinite and NaN positions
