@@ -213,7 +213,7 @@ class Candidates {
   std::vector<Candidate> found_;  // gathered and not taken yet, in no order
 };
 
-// The grid of the worlds of a list, in its order: about one world a cell over the square they
+// The grid of the worlds of a list, in its order: about two worlds a cell over the square they
 // span; one cell when they span nothing or some coordinate or the span is not finite.
 Grid LinkingGrid(const std::vector<Ref<world>>& worlds) {
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -223,7 +223,7 @@ Grid LinkingGrid(const std::vector<Ref<world>>& worlds) {
     left = std::min(left, w->x), right = std::max(right, w->x);
     top = std::min(top, w->y), bottom = std::max(bottom, w->y);
   }
-  int cells = std::clamp(static_cast<int>(std::sqrt(worlds.size())), 1, 2048);
+  int cells = std::clamp(static_cast<int>(std::sqrt(worlds.size() / 2.0)), 1, 2048);
   double side = std::max(right - left, bottom - top) / cells;
   if (!(finite && side > 0 && std::isfinite(1 / side))) cells = 1, side = 1, left = top = 0;
   Grid grid(left, top, side, cells, worlds.size());
