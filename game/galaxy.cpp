@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "game/galaxy.h"
 #include "platform/graphics.h"
+#include "runtime/arith.h"
 #include "runtime/random.h"
 #include "runtime/trig.h"
 
@@ -366,9 +366,7 @@ class SearchCounts {
     Counts counts;
   };
   Slot* SlotOf(double d) {
-    const double key = d + 0.0;  // -0 as +0, which it equals
-    uint64_t bits = 0;
-    std::memcpy(&bits, &key, sizeof bits);
+    const auto bits = BitCast<uint64_t>(d + 0.0);  // -0 as +0, which it equals
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 40) & mask;
     while (!std::isnan(slots_[i].distance) && slots_[i].distance != d) i = (i + 1) & mask;

@@ -2,12 +2,12 @@
 // failure message, the linking and the colour balancing. (Comparisons with the documented steps
 // are in galaxy_steps_test.cpp.)
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <set>
 #include <string>
 
 #include "game_fixture.h"
+#include "runtime/arith.h"
 
 namespace orbivane::testing {
 namespace {
@@ -62,10 +62,8 @@ uint64_t Fingerprint(const map& m) {
     for (int b = 0; b < 8; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 0x100000001b3u;
   };
   for (const WorldSnapshot& w : Snapshot(m)) {
-    uint64_t x, y;
-    std::memcpy(&x, &w.x, sizeof x);
-    std::memcpy(&y, &w.y, sizeof y);
-    mix(x), mix(y), mix(static_cast<uint64_t>(w.color)), mix(static_cast<uint64_t>(w.basecost));
+    mix(BitCast<uint64_t>(w.x)), mix(BitCast<uint64_t>(w.y));
+    mix(static_cast<uint64_t>(w.color)), mix(static_cast<uint64_t>(w.basecost));
     for (int link : w.links) mix(static_cast<uint64_t>(int64_t{link}));
   }
   mix(static_cast<uint64_t>(RandomSeed()));

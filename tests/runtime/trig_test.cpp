@@ -4,23 +4,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "runtime/arith.h"
 #include "runtime/trig.h"
 
 namespace orbivane {
 namespace {
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // Distance in representable doubles.
 uint64_t Ulps(double a, double b) {
-  const uint64_t x = Bits(a), y = Bits(b);
+  const uint64_t x = BitCast<uint64_t>(a), y = BitCast<uint64_t>(b);
   if ((x >> 63) != (y >> 63)) return std::fabs(a - b) < 1e-300 ? 0 : UINT64_MAX;
   return x > y ? x - y : y - x;
 }
@@ -60,8 +54,8 @@ TEST(Trig, TheSameBitsInEveryBuild) {
       {359.87654321000002, 0xbf61a6c99b4265e2u, 0x3feffffb21b1de66u}
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(Bits(Sin(r.deg)), r.sin) << std::hex << r.deg;
-    EXPECT_EQ(Bits(Cos(r.deg)), r.cos) << std::hex << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(Sin(r.deg)), r.sin) << std::hex << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(Cos(r.deg)), r.cos) << std::hex << r.deg;
   }
 }
 
@@ -84,10 +78,10 @@ TEST(Trig, SinCosGivesSinAndCosBitForBit) {
   for (const Row& r : rows) {
     double s = 0, c = 0;
     SinCos(r.deg, &s, &c);
-    EXPECT_EQ(Bits(s), r.sin) << r.deg;
-    EXPECT_EQ(Bits(c), r.cos) << r.deg;
-    EXPECT_EQ(Bits(Sin(r.deg)), r.sin) << r.deg;
-    EXPECT_EQ(Bits(Cos(r.deg)), r.cos) << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(s), r.sin) << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(c), r.cos) << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(Sin(r.deg)), r.sin) << r.deg;
+    EXPECT_EQ(BitCast<uint64_t>(Cos(r.deg)), r.cos) << r.deg;
   }
   // Around every quarter turn and at the 2^51 and 2^53 edges of the shortcut, the angle and its
   // negation land in mirrored quadrants: the sine changes sign exactly, the cosine not at all
@@ -104,8 +98,8 @@ TEST(Trig, SinCosGivesSinAndCosBitForBit) {
     double s = 0, c = 0, ns = 0, nc = 0;
     SinCos(deg, &s, &c);
     SinCos(-deg, &ns, &nc);
-    EXPECT_EQ(Bits(ns), Bits(-s)) << deg;
-    EXPECT_EQ(Bits(nc), Bits(c)) << deg;
+    EXPECT_EQ(BitCast<uint64_t>(ns), BitCast<uint64_t>(-s)) << deg;
+    EXPECT_EQ(BitCast<uint64_t>(nc), BitCast<uint64_t>(c)) << deg;
   }
   for (double deg : {double{NAN}, double{INFINITY}, -double{INFINITY}}) {
     double s = 0, c = 0;
