@@ -166,26 +166,26 @@ class Candidates {
     ring_ = 0;
     lastring_ = grid_.LastRing(column_, row_);
     found_.clear();
+    near_ = 0;
   }
   // The next candidate, false when none is left.
   bool Next(Candidate& next) {
-    for (;;) {
-      // The nearest one gathered is next, unless a world not gathered yet may be nearer.
-      const auto nearest = std::min_element(found_.begin(), found_.end());
-      const bool all = ring_ > lastring_;
-      if (nearest != found_.end() && (all || nearest->distsq < bound_)) {
-        next = *nearest;
-        *nearest = found_.back();
-        found_.pop_back();
-        return true;
-      }
-      if (all) return false;
+    while (near_ == 0) {  // none gathered is surely nearer than every world not gathered yet
+      if (ring_ > lastring_) return false;
       Gather();
     }
+    // The nearest of those, moved out; the last of them and the last of the others fill the gaps.
+    const auto nearest = std::min_element(found_.begin(), found_.begin() + static_cast<std::ptrdiff_t>(near_));
+    next = *nearest;
+    *nearest = found_[--near_];
+    found_[near_] = found_.back();
+    found_.pop_back();
+    return true;
   }
 
  private:
-  // The next ring's worlds. Every world not gathered yet is then at least bound_ away.
+  // The next ring's worlds. Every world not gathered yet is then at least the ring's reach away,
+  // so those gathered nearer than that move to the front.
   void Gather() {
     grid_.Ring(column_, row_, ring_, [this](int32_t j) {
       if (j == from_) return false;
@@ -194,8 +194,10 @@ class Candidates {
       return false;
     });
     const double reach = ring_ * grid_.Side() * (1 - 1e-6);
-    bound_ = reach * reach;
-    ++ring_;
+    const bool all = ++ring_ > lastring_;
+    const auto rest = std::partition(found_.begin() + static_cast<std::ptrdiff_t>(near_), found_.end(),
+                                     [&](const Candidate& c) { return all || c.distsq < reach * reach; });
+    near_ = static_cast<std::size_t>(rest - found_.begin());
   }
 
   // The world at place j as a candidate of world from_.
@@ -209,8 +211,8 @@ class Candidates {
   int32_t from_ = 0;
   Candidate after_{};
   int column_ = 0, row_ = 0, ring_ = 0, lastring_ = 0;
-  double bound_ = 0;
-  std::vector<Candidate> found_;  // gathered and not taken yet, in no order
+  std::vector<Candidate> found_;  // gathered and not taken yet: the first near_ surely nearer than the rest
+  std::size_t near_ = 0;
 };
 
 // The grid of the worlds of a list, in its order: about two worlds a cell over the square they
@@ -244,8 +246,9 @@ class Neighbours {
 
   // Fills every empty slot of the list's worlds (the set less some worlds, in the same order),
   // from each world's candidates in turn: the first with room is taken, and after six without
-  // room the slot stays empty. Returns the worlds that could not fill a slot, once per slot.
-  ObjectList<Ref<world>> Link(const ObjectList<Ref<world>>& worlds) {
+  // room the slot stays empty. Returns the worlds that could not fill a slot, once per slot (with
+  // firstorphan, only the first of them: linking stops there).
+  ObjectList<Ref<world>> Link(const ObjectList<Ref<world>>& worlds, bool firstorphan = false) {
     ObjectList<Ref<world>> orphans;
     for (const int32_t i : Places(worlds)) {
       const Ref<world>& w = set_[static_cast<std::size_t>(i)];
@@ -263,7 +266,9 @@ class Neighbours {
             break;
           }
         }
-        if (!slot) orphans.AddLast(w);
+        if (slot) continue;
+        orphans.AddLast(w);
+        if (firstorphan) return orphans;
       }
     }
     return orphans;
@@ -384,35 +389,10 @@ class SearchCounts {
   Counts nan_, all_;
 };
 
-}  // namespace
-
-// ---- world -------------------------------------------------------------------------------------
-world::world() : basecost(RandomInt(3, 16) * 10) {}
-
-int world::compare(const world& other) const {
-  double a = x * x + y * y, b = other.x * other.x + other.y * other.y;
-  if (a > b) return 1;
-  if (a < b) return -1;
-  return 0;
-}
-
-// ---- map ---------------------------------------------------------------------------------------
-map::map() = default;
-map::~map() { clearconnections(); }
-
-int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
-  for (int32_t failures = 0; !genpositions(count, radius, mindist);) {
-    if (++failures >= maxattempts) {
-      Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) + u" attempts.", 0);
-      break;
-    }
-  }
-  gencolors();
-  return 0;
-}
-
-int32_t map::genpositions(int32_t count, double radius, double mindist) {
-  clearconnections();
+// ---- one position set --------------------------------------------------------------------------
+// Places count worlds on the disc, each at least mindist from those before it (of 257 candidates
+// at most, the last is taken anyway), then sorts them by distance from the centre.
+void PlaceWorlds(ObjectList<Ref<world>>& worlds, int32_t count, double radius, double mindist) {
   worlds.Clear();
   Placement placed(radius, mindist, count);
   for (int32_t i = 0; i < count; ++i) {
@@ -429,22 +409,60 @@ int32_t map::genpositions(int32_t count, double radius, double mindist) {
     worlds.AddLast(w);
   }
   SortList(worlds);
+}
 
+// One position set, as map::genpositions makes it: the worlds placed, then linked in passes, the
+// orphans of each leaving before the next, until all are linked and reachable (true) or the
+// passes run out (false, the slots left empty). A set that generate throws away when it fails
+// (another follows) stops its last pass at the first orphan, which fails it either way.
+bool PlaceAndLink(map& m, int32_t count, double radius, double mindist, bool throwaway) {
+  m.clearconnections();
+  PlaceWorlds(m.worlds, count, radius, mindist);
   const int32_t maxpasses = std::max<int32_t>(2, count / 10);
-  Neighbours near(worlds);
-  for (int32_t passes = 0;;) {
-    const ObjectList<Ref<world>> orphans = near.Link(worlds);
+  Neighbours near(m.worlds);
+  for (int32_t pass = 1;; ++pass) {
+    const bool last = pass >= maxpasses;
+    const ObjectList<Ref<world>> orphans = near.Link(m.worlds, last && throwaway);
     // NOTE: when not every world is reached, the passes left would link the same worlds the same
     // way and fail the same way, so the set is given up now: the same outcome, the slots empty.
-    if (!allconnected()) {
-      clearconnections();
-      return 0;
+    if ((last && throwaway && !orphans.IsEmpty()) || !m.allconnected()) {
+      m.clearconnections();
+      return false;
     }
-    if (orphans.IsEmpty()) return 1;
-    clearconnections();  // first, so that no orphan leaves with links into the galaxy
-    for (const Ref<world>& o : orphans) worlds.Remove(o);
-    if (++passes >= maxpasses) return 0;
+    if (orphans.IsEmpty()) return true;
+    m.clearconnections();  // first, so that no orphan leaves with links into the galaxy
+    for (const Ref<world>& o : orphans) m.worlds.Remove(o);
+    if (last) return false;
   }
+}
+
+}  // namespace
+
+// ---- world -------------------------------------------------------------------------------------
+world::world() : basecost(RandomInt(3, 16) * 10) {}
+
+int world::compare(const world& other) const {
+  const double a = x * x + y * y, b = other.x * other.x + other.y * other.y;
+  return a > b ? 1 : a < b ? -1 : 0;
+}
+
+// ---- map ---------------------------------------------------------------------------------------
+map::map() = default;
+map::~map() { clearconnections(); }
+
+int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
+  for (int32_t failures = 0; !PlaceAndLink(*this, count, radius, mindist, failures + 1 < maxattempts);) {
+    if (++failures >= maxattempts) {
+      Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) + u" attempts.", 0);
+      break;
+    }
+  }
+  gencolors();
+  return 0;
+}
+
+int32_t map::genpositions(int32_t count, double radius, double mindist) {
+  return PlaceAndLink(*this, count, radius, mindist, false) ? 1 : 0;
 }
 
 ObjectList<Ref<world>> map::genconnections() { return Neighbours(worlds).Link(worlds); }
@@ -495,8 +513,7 @@ int32_t map::gencolors() {
       if (counts[c] == lo) to = c;
     }
     for (auto& w : worlds) {
-      if (w->color != from) continue;
-      if (k-- > 0) continue;
+      if (w->color != from || k-- > 0) continue;  // the (k + 1)-th world of colour from
       w->color = to;
       break;
     }
