@@ -37,7 +37,7 @@ inline constexpr std::array<rgb, 3> worldcolors{{{220, 20, 30}, {0, 185, 40}, {0
 inline constexpr std::array<rgb, 1> ownercolors{{{255, 255, 255}}};
 
 // ---- a world -----------------------------------------------------------------------------------
-class world : public std::enable_shared_from_this<world> {
+class world {
  public:
   static constexpr int32_t COLR = 0, COLG = 1, COLB = 2;
 
