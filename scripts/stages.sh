@@ -30,12 +30,13 @@ tally() {
 }
 
 run_stage() {
-  local name=$1 log status
+  local name=$1 log status start=$SECONDS
   shift
   echo "== $name"
   log=$(mktemp)
   "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
+  echo "== $name: $((SECONDS - start)) s"
   tally "$name" "$status" "$log"
   rm -f "$log"
   return "$status"
@@ -44,12 +45,13 @@ run_stage() {
 # Shows CTest's own progress and failures; the results come from its JUnit file, and only those that
 # failed or were skipped are shown again.
 run_ctest() {
-  local name=$1 dir=$2 tap status
+  local name=$1 dir=$2 tap status start=$SECONDS
   echo "== $name"
   tap=$(mktemp)
   rm -f "$dir/results.xml"
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$(nproc)" --output-junit results.xml
   status=$?
+  echo "== $name: $((SECONDS - start)) s"
   python3 "$results_py" junit "$dir/results.xml" >"$tap"
   echo "1..$(grep -cE '^(not )?ok\b' "$tap")" >>"$tap"
   grep -E '^not ok|# SKIP' "$tap"
