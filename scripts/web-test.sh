@@ -28,7 +28,8 @@ step "web set-up" bash web/setup.sh
 export NODE_PATH=/usr/share/nodejs
 # Every option named, so that nothing an earlier configure of build-wasm/ cached changes the build.
 step "web build configured" emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release \
-  -DORBIVANE_TESTS=ON -DORBIVANE_TEST_DIRS=all -DORBIVANE_BENCH=OFF "${LAUNCHER_OPTIONS[@]}" \
+  -DORBIVANE_TESTS=ON -DORBIVANE_TEST_DIRS=all -DORBIVANE_BENCH=OFF -DORBIVANE_WERROR=ON \
+  "${LAUNCHER_OPTIONS[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
 step "web build" cmake --build build-wasm -j2
 

@@ -27,7 +27,7 @@ const orbivane::game* linked = nullptr;  // the game whose link the address bar 
 EM_JS(void, orbivane_show_link, (const char* seed), {
   var url = new URL(location.href);
   url.searchParams.set('seed', UTF8ToString(seed));
-  history.replaceState(history.state, '', url.href);
+  history.replaceState(history.state, "", url.href);
 });
 
 // ?seed=TEXT: the first game's seed, as if typed at the prompt; a seed the prompt could not take

@@ -61,12 +61,12 @@ EM_JS(void, orbivane_text_input, (int on), {
   if (!input) return;
   if (on) {
     if (document.activeElement !== input) {
-      input.value = '';
+      input.value = "";
       input.focus();
     }
   } else if (document.activeElement === input) {
     input.blur();
-    input.value = '';
+    input.value = "";
   }
 });
 
@@ -76,7 +76,7 @@ EM_JS(void, orbivane_text_input, (int on), {
 EM_JS(void, orbivane_listen_text_input, (), {
   var input = document.getElementById('keys');
   if (!input) return;
-  var last = '';
+  var last = "";
   input.addEventListener('input', function() {
     var now = input.value, same = 0;
     while (same < last.length && same < now.length && last.charCodeAt(same) === now.charCodeAt(same)) same++;
@@ -84,7 +84,7 @@ EM_JS(void, orbivane_listen_text_input, (), {
     for (var i = same; i < now.length; i++) _orbivane_web_text(0, now.charCodeAt(i));
     last = now;
   });
-  input.addEventListener('blur', function() { input.value = last = ''; });
+  input.addEventListener('blur', function() { input.value = last = ""; });
 });
 
 EM_JS(void, orbivane_suppress_context_menu, (), {
@@ -344,7 +344,7 @@ EM_JS(int, orbivane_page_parameter_length, (const char* name), {
   return v === null ? -1 : lengthBytesUTF8(v);
 });
 EM_JS(void, orbivane_page_parameter, (const char* name, char* out, int size), {
-  stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || '', out, size);
+  stringToUTF8(new URLSearchParams(location.search).get(UTF8ToString(name)) || "", out, size);
 });
 
 }  // namespace
