@@ -141,7 +141,7 @@ class Player {
 
   // The heads-up display's top panel is drawn only in a game.
   bool InGame() const {
-    for (const DrawCommand& c : h_.last_frame)
+    for (const DrawCommand& c : h_.lastframe)
       if (c.kind == DrawKind::Rect && c.x == 0 && c.y == 0 && c.w == 180 && c.h == 92) return true;
     return false;
   }
@@ -220,7 +220,7 @@ class Player {
   // A world disc of the last frame (discs are the ovals that are not white owner rings).
   const DrawCommand* PickWorld() {
     discs_.clear();
-    for (const DrawCommand& c : h_.last_frame)
+    for (const DrawCommand& c : h_.lastframe)
       if (c.kind == DrawKind::Oval && !(c.state.r == 255 && c.state.g == 255 && c.state.b == 255))
         discs_.push_back(&c);
     if (discs_.empty()) return nullptr;
@@ -230,7 +230,7 @@ class Player {
   // Every disc ringed: the player owns the galaxy. Counted once per game.
   void CountWin() {
     int rings = 0;
-    for (const DrawCommand& c : h_.last_frame)
+    for (const DrawCommand& c : h_.lastframe)
       rings += c.kind == DrawKind::Oval && c.state.r == 255 && c.state.g == 255 && c.state.b == 255;
     const bool won = !discs_.empty() && rings == int(discs_.size());
     if (won && won_game_ != games_) ++wins_, won_game_ = games_;
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Player player(h, seed, uint32_t(hours * 3600.0 * 1000.0));
-  h.on_frame = [&player](HeadlessBackend&) { player.OnFrame(); };
+  h.onframe = [&player](HeadlessBackend&) { player.OnFrame(); };
 
   const auto began = std::chrono::steady_clock::now();
   {
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  h.on_frame = nullptr;
+  h.onframe = nullptr;
 
   bool leaks = false;
 #ifdef SOAK_ASAN

@@ -53,7 +53,7 @@ struct InputState {
   std::deque<char16_t> chars;          // typed code units, at most kQueueSize
   int mousex = 0, mousey = 0, mousez = 0;  // the cursor in window pixels (MouseX divides by the scale)
   std::array<uint8_t, 4> buttons{};    // 1 left, 2 right, 3 middle
-  bool close_requested = false;
+  bool closerequested = false;
 
   // Appends a typed code unit; dropped when the queue is full.
   void Type(char16_t c);

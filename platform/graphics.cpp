@@ -334,8 +334,8 @@ int GetChar() {
 
 int CloseRequested() {
   Pump();
-  bool r = gm().input.close_requested;
-  gm().input.close_requested = false;
+  bool r = gm().input.closerequested;
+  gm().input.closerequested = false;
   return r ? 1 : 0;
 }
 

@@ -106,8 +106,8 @@ EMSCRIPTEN_KEEPALIVE int orbivane_records_on() {
 
 // Frames shown, ms from the page's start to the first frame, ms the frame steps ran in all.
 EMSCRIPTEN_KEEPALIVE double orbivane_frames() { return web ? double(web->stats.frames) : 0; }
-EMSCRIPTEN_KEEPALIVE double orbivane_first_frame_ms() { return web ? web->stats.first_frame_ms : -1; }
-EMSCRIPTEN_KEEPALIVE double orbivane_busy_ms() { return web ? web->stats.busy_ms : 0; }
+EMSCRIPTEN_KEEPALIVE double orbivane_first_frame_ms() { return web ? web->stats.firstframems : -1; }
+EMSCRIPTEN_KEEPALIVE double orbivane_busy_ms() { return web ? web->stats.busyms : 0; }
 
 }  // extern "C"
 

@@ -92,10 +92,10 @@ void GlRenderer::Release() {
   glDeleteProgram(program_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
-  if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
-  if (target_tex_) glDeleteTextures(1, &target_tex_);
-  program_ = vbo_ = vao_ = target_fbo_ = target_tex_ = 0;
-  target_w_ = target_h_ = 0;
+  if (targetfbo_) glDeleteFramebuffers(1, &targetfbo_);
+  if (targettex_) glDeleteTextures(1, &targettex_);
+  program_ = vbo_ = vao_ = targetfbo_ = targettex_ = 0;
+  targetw_ = targeth_ = 0;
   *alive_ = false;
   alive_ = std::make_shared<bool>(false);
 }
@@ -121,8 +121,8 @@ bool GlRenderer::Init(std::string* error) {
     program_ = 0;
     return false;
   }
-  u_view_ = glGetUniformLocation(program_, "view");
-  u_tex_ = glGetUniformLocation(program_, "tex");
+  uview_ = glGetUniformLocation(program_, "view");
+  utex_ = glGetUniformLocation(program_, "tex");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -291,13 +291,13 @@ void GlRenderer::Submit(int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  last_draw_calls = 0;
-  last_vertices = static_cast<int>(vertices_.size());
+  lastdrawcalls = 0;
+  lastvertices = static_cast<int>(vertices_.size());
   if (vertices_.empty() || width <= 0 || height <= 0) return;
 
   glUseProgram(program_);
-  glUniform2f(u_view_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(u_tex_, 0);
+  glUniform2f(uview_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(utex_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -307,25 +307,25 @@ void GlRenderer::Submit(int width, int height) {
     if (b.count == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
-    ++last_draw_calls;
+    ++lastdrawcalls;
   }
 }
 
 unsigned GlRenderer::Target(int width, int height) {
-  if (target_fbo_ && target_w_ == width && target_h_ == height) return target_fbo_;
-  if (!target_fbo_) glGenFramebuffers(1, &target_fbo_);
-  if (!target_tex_) glGenTextures(1, &target_tex_);
-  glBindTexture(GL_TEXTURE_2D, target_tex_);
+  if (targetfbo_ && targetw_ == width && targeth_ == height) return targetfbo_;
+  if (!targetfbo_) glGenFramebuffers(1, &targetfbo_);
+  if (!targettex_) glGenTextures(1, &targettex_);
+  glBindTexture(GL_TEXTURE_2D, targettex_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_tex_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetfbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targettex_, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  target_w_ = complete ? width : 0;
-  target_h_ = complete ? height : 0;
-  return complete ? target_fbo_ : 0;
+  targetw_ = complete ? width : 0;
+  targeth_ = complete ? height : 0;
+  return complete ? targetfbo_ : 0;
 }
 
 void GlRenderer::Draw(const DrawList& frame, int width, int height, int scale) {

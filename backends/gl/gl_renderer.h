@@ -32,8 +32,8 @@ class GlRenderer {
   void Release();
 
   // Statistics of the last frame, for tests and benchmarks.
-  int last_draw_calls = 0;
-  int last_vertices = 0;
+  int lastdrawcalls = 0;
+  int lastvertices = 0;
 
  private:
   struct Vertex {
@@ -59,9 +59,9 @@ class GlRenderer {
   unsigned Target(int width, int height);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-  unsigned target_fbo_ = 0, target_tex_ = 0;  // the logical frame at a scale above 1
-  int target_w_ = 0, target_h_ = 0;
-  int u_view_ = -1, u_tex_ = -1;
+  unsigned targetfbo_ = 0, targettex_ = 0;    // the logical frame at a scale above 1
+  int targetw_ = 0, targeth_ = 0;
+  int uview_ = -1, utex_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   // Shared with every texture's deleter: false once the context is gone.

@@ -25,26 +25,26 @@ void HeadlessBackend::SetButton(int button, bool down) {
 
 void HeadlessBackend::Wheel(int notches) { input().mousez += notches; }
 void HeadlessBackend::ChangeFocus() { input().FocusChanged(); }
-void HeadlessBackend::RequestClose() { input().close_requested = true; }
+void HeadlessBackend::RequestClose() { input().closerequested = true; }
 
 bool HeadlessBackend::OpenWindow(int width, int height, const String& t) {
-  if (!can_open) return false;
-  window_w = width;
-  window_h = height;
+  if (!canopen) return false;
+  windoww = width;
+  windowh = height;
   title = t;
   return true;
 }
 
 void HeadlessBackend::Present(const DrawList& frame, int scale) {
   ++frames;
-  last_frame = frame;
-  last_scale = scale;
-  if (keep_frames) frames_drawn.push_back(frame);
-  if (on_frame) on_frame(*this);
+  lastframe = frame;
+  lastscale = scale;
+  if (keepframes) framesdrawn.push_back(frame);
+  if (onframe) onframe(*this);
 }
 
 void HeadlessBackend::PumpEvents(InputState&) {
-  if (on_pump) on_pump(*this);
+  if (onpump) onpump(*this);
 }
 
 void HeadlessBackend::SleepMillis(int32_t ms) {

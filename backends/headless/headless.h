@@ -5,16 +5,16 @@
 //
 //   auto& h = InstallHeadless();               // fresh backend, clock at 0
 //   OpenGraphics(800, 600);
-//   h.on_frame = [&](HeadlessBackend& b) {     // runs after every Flip
+//   h.onframe = [&](HeadlessBackend& b) {     // runs after every Flip
 //     if (b.frames == 3) b.RequestClose();
 //   };
 //   RunFrames([] { Cls(); DrawRect(0, 0, 10, 10); return !CloseRequested(); });
 //   EXPECT_EQ(h.frames, 3);
-//   EXPECT_EQ(h.last_frame[1].kind, DrawKind::Rect);
+//   EXPECT_EQ(h.lastframe[1].kind, DrawKind::Rect);
 //
-// The window is in window pixels (window_w, SetMouse) and the drawing lists in logical ones: at a
-// drawing scale of 2 (display_scale, ORBIVANE_SCALE or SetGraphicsScale) OpenGraphics(800, 600) opens
-// a 1600 x 1200 window, the frames are drawn on 800 x 600 and shown at last_scale 2, and a mouse set
+// The window is in window pixels (windoww, SetMouse) and the drawing lists in logical ones: at a
+// drawing scale of 2 (displayscale, ORBIVANE_SCALE or SetGraphicsScale) OpenGraphics(800, 600) opens
+// a 1600 x 1200 window, the frames are drawn on 800 x 600 and shown at lastscale 2, and a mouse set
 // to (101, 51) is at (50, 25) for MouseX and MouseY.
 #pragma once
 
@@ -31,20 +31,20 @@ class HeadlessBackend : public Backend {
   // ---- what tests set ----
   int32_t clock = 0;                                  // virtual milliseconds
   std::vector<GraphicsMode> modes{{1920, 1080, 32, 60}};
-  bool can_open = true;                               // false: OpenGraphics fails
-  bool keep_frames = false;                           // keep every frame in `frames_drawn`
-  int display_scale = 1;                              // what the desktop asks for (DisplayScale)
+  bool canopen = true;                                // false: OpenGraphics fails
+  bool keepframes = false;                            // keep every frame in `framesdrawn`
+  int displayscale = 1;                               // what the desktop asks for (DisplayScale)
   // Runs after every presented frame (frames already counts it); the place for per-frame scripts.
-  std::function<void(HeadlessBackend&)> on_frame;
+  std::function<void(HeadlessBackend&)> onframe;
   // Runs at every PumpEvents (that is, at every input query).
-  std::function<void(HeadlessBackend&)> on_pump;
+  std::function<void(HeadlessBackend&)> onpump;
 
   // ---- what tests read ----
   int frames = 0;                     // frames presented so far
-  DrawList last_frame;                // the most recent frame's drawing list
-  int last_scale = 0;                 // the drawing scale it was shown at (0 before a frame)
-  std::vector<DrawList> frames_drawn; // every frame, when keep_frames is set
-  int window_w = 0, window_h = 0;     // the opened window in window pixels (0 before OpenGraphics)
+  DrawList lastframe;                 // the most recent frame's drawing list
+  int lastscale = 0;                  // the drawing scale it was shown at (0 before a frame)
+  std::vector<DrawList> framesdrawn;  // every frame, when keepframes is set
+  int windoww = 0, windowh = 0;       // the opened window in window pixels (0 before OpenGraphics)
   String title;
   Ref<Pixmap> icon;                   // the last SetWindowIcon
   std::vector<std::pair<String, String>> notes;  // Notify calls: (title, text)
@@ -66,7 +66,7 @@ class HeadlessBackend : public Backend {
   void SetTitle(const String& t) override { title = t; }
   void SetIcon(const Ref<Pixmap>& i) override { icon = i; }
   void Present(const DrawList& frame, int scale) override;
-  int DisplayScale() override { return display_scale; }
+  int DisplayScale() override { return displayscale; }
   void PumpEvents(InputState& in) override;
   int32_t ClockMillis() override { return clock; }
   void SleepMillis(int32_t ms) override;

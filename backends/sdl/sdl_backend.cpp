@@ -203,10 +203,10 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_QUIT:
-        in.close_requested = true;
+        in.closerequested = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.close_requested = true;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.closerequested = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           in.FocusChanged();
         break;

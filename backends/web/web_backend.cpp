@@ -137,8 +137,8 @@ class Web : public WebBackend {
   ~Web() override { the_web = nullptr; }
 
   void WantText(bool on) override {
-    if (wants_text_ == on) return;
-    wants_text_ = on;
+    if (wantstext_ == on) return;
+    wantstext_ = on;
     if (!on) orbivane_text_input(0);
   }
 
@@ -201,7 +201,7 @@ class Web : public WebBackend {
   void Present(const DrawList& frame, int scale) override {
     if (!context_) return;
     renderer_.Draw(frame, width_, height_, scale);  // the browser shows it when the game next yields
-    if (stats.frames++ == 0) stats.first_frame_ms = emscripten_get_now();
+    if (stats.frames++ == 0) stats.firstframems = emscripten_get_now();
   }
 
   // NOTE: the page's events are handed over once a frame, before its step (OnAnimationFrame):
@@ -242,7 +242,7 @@ class Web : public WebBackend {
   // resized or turned re-lays the screen (the layer's WindowChanged) before the next frame.
   void FollowThePage() {
     orbivane_fill_viewport();
-    touch_.set_slop(kTapSlop * orbivane_pixel_ratio());
+    touch_.SetSlop(kTapSlop * orbivane_pixel_ratio());
     const auto [w, h] = PageDevicePixels();
     if (w == width_ && h == height_) return;
     emscripten_set_canvas_element_size(kCanvas, w, h);
@@ -266,7 +266,7 @@ class Web : public WebBackend {
       return;
     }
     Flip(0);  // the browser shows it once this returns
-    web.stats.busy_ms += emscripten_get_now() - start;
+    web.stats.busyms += emscripten_get_now() - start;
   }
 
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -323,7 +323,7 @@ class Web : public WebBackend {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) web.touch_.Move(id, p[0], p[1], web.events_);
       if (type == EMSCRIPTEN_EVENT_TOUCHEND) web.touch_.End(id, p[0], p[1], now, web.events_);
     }
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND && web.wants_text_) orbivane_text_input(1);
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && web.wantstext_) orbivane_text_input(1);
     return EM_TRUE;
   }
 
@@ -333,7 +333,7 @@ class Web : public WebBackend {
   FrameBatcher events_;
   TouchGestures touch_{kTapSlop};
   bool touchscreen_ = false;
-  bool wants_text_ = false;
+  bool wantstext_ = false;
   FrameStep step_;
   int32_t minms_ = 0;
   double framestart_ = -1e9;  // the first animation frame runs a frame

@@ -8,7 +8,7 @@
 //   auto b = MakeWebBackend();          // needs a <canvas id="canvas"> on the page
 //   WebBackend& web = *b;
 //   SetBackend(std::move(b));
-//   ... web.stats.frames, web.stats.first_frame_ms
+//   ... web.stats.frames, web.stats.firstframems
 //   web.WantText(true);                  // the seed prompt is up: a tap opens the phone's keyboard
 //   PageParameter("seed")                // ?seed=... of the page's address
 #pragma once
@@ -26,8 +26,8 @@ namespace orbivane {
 // loading) and how long the frame steps ran, in total.
 struct WebFrameStats {
   int64_t frames = 0;
-  double first_frame_ms = -1;
-  double busy_ms = 0;
+  double firstframems = -1;
+  double busyms = 0;
 };
 
 class WebBackend : public Backend {

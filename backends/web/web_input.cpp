@@ -152,18 +152,18 @@ void TouchGestures::End(int id, double x, double y, int32_t now, FrameBatcher& o
   if (!fingers_.erase(id)) return;
   switch (mode_) {
     case Mode::Pending: {
-      const bool second = tap_waiting_ && std::hypot(x - tap_.x, y - tap_.y) <= 3 * slop_ &&
-                          static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tap_deadline_)) < 0;
+      const bool second = tapwaiting_ && std::hypot(x - tap_.x, y - tap_.y) <= 3 * slop_ &&
+                          static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tapdeadline_)) < 0;
       if (second) {
-        tap_waiting_ = false;
+        tapwaiting_ = false;
         out.Push({PageEvent::Move, Pixel(x), Pixel(y)});
         out.Push({PageEvent::Button, 3, 1});
         out.Push({PageEvent::Button, 3, 0});
       } else {
-        Tick(tap_deadline_, out);  // an earlier tap elsewhere clicks first
-        tap_waiting_ = true;
+        Tick(tapdeadline_, out);   // an earlier tap elsewhere clicks first
+        tapwaiting_ = true;
         tap_ = {x, y};
-        tap_deadline_ = static_cast<int32_t>(static_cast<uint32_t>(now) + kDoubleTapMillis);
+        tapdeadline_ = static_cast<int32_t>(static_cast<uint32_t>(now) + kDoubleTapMillis);
       }
       mode_ = Mode::Idle;
       break;
@@ -189,14 +189,14 @@ void TouchGestures::Cancel(FrameBatcher& out) {
   if (mode_ == Mode::Dragging || mode_ == Mode::Pinching) out.Push({PageEvent::Button, 2, 0});
   fingers_.clear();
   mode_ = Mode::Idle;
-  tap_waiting_ = false;
+  tapwaiting_ = false;
 }
 
 void TouchGestures::Tick(int32_t now, FrameBatcher& out) {
-  if (!tap_waiting_ || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tap_deadline_)) < 0) {
+  if (!tapwaiting_ || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tapdeadline_)) < 0) {
     return;
   }
-  tap_waiting_ = false;
+  tapwaiting_ = false;
   out.Push({PageEvent::Move, Pixel(tap_.x), Pixel(tap_.y)});
   out.Push({PageEvent::Button, 1, 1});
   out.Push({PageEvent::Button, 1, 0});

@@ -58,7 +58,7 @@ class TouchGestures {
   // slop: how far (canvas pixels) a finger may move and still tap; a double tap's second tap lands
   // within 3 x slop of the first.
   explicit TouchGestures(double slop) : slop_(slop) {}
-  void set_slop(double slop) { slop_ = slop; }
+  void SetSlop(double slop) { slop_ = slop; }
 
   void Start(int id, double x, double y, int32_t now, FrameBatcher& out);
   void Move(int id, double x, double y, FrameBatcher& out);
@@ -69,7 +69,7 @@ class TouchGestures {
   void Tick(int32_t now, FrameBatcher& out);
 
   // No finger down and no tap waiting.
-  bool idle() const { return fingers_.empty() && !tap_waiting_; }
+  bool idle() const { return fingers_.empty() && !tapwaiting_; }
 
  private:
   enum class Mode { Idle, Pending, Dragging, Pinching, Lifting };
@@ -87,9 +87,9 @@ class TouchGestures {
   std::map<int, Point> fingers_;  // down now, by the page's touch id
   Point start_;                   // where the single finger went down
   double spread_ = 0;             // finger distance at the last zoom step
-  bool tap_waiting_ = false;
+  bool tapwaiting_ = false;
   Point tap_;
-  int32_t tap_deadline_ = 0;
+  int32_t tapdeadline_ = 0;
 };
 
 }  // namespace orbivane

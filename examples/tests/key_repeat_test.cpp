@@ -81,7 +81,7 @@ TEST_F(KeyRepeatTest, BothKeysOfABindingMoveTheMarkerDrawnWhereItIs) {
   }
   EXPECT_EQ(app.row(), KeyRepeat::kRows / 2 - 2);
   int markers = 0;
-  for (const DrawCommand& c : h->last_frame)
+  for (const DrawCommand& c : h->lastframe)
     if (c.kind == DrawKind::Rect && c.state.r == 255 && c.state.g == 200) {
       ++markers;
       EXPECT_EQ(c.x, app.column() * KeyRepeat::kCell + 4);

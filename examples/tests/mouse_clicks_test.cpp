@@ -83,7 +83,7 @@ TEST_F(MouseClicksTest, TheWheelPicksThePaintATileIsDrawnIn) {
   ASSERT_EQ(app.fill(1, 0), 1);
   Frames(1);
   int found = 0;
-  for (const DrawCommand& c : h->last_frame)
+  for (const DrawCommand& c : h->lastframe)
     if (c.kind == DrawKind::Rect && c.x == kTile + 2 && c.y == kTop + 2) {
       ++found;
       EXPECT_EQ(std::make_tuple(c.state.r, c.state.g, c.state.b), std::make_tuple(90, 140, 220)) << "blue";

@@ -1,7 +1,7 @@
 // The notepad driven headless: a scripted session types, undoes and saves, and the file on disk is
 // exactly the expected text; files the field cannot hold faithfully are refused untouched; a save
 // that fails leaves the old file as it was. RunNotepad runs the notepad's frame step with RunFrames
-// as the program does; on the headless backend on_frame scripts each frame and closes the window
+// as the program does; on the headless backend onframe scripts each frame and closes the window
 // after the last (stopwatch_test.cpp shows the same pattern, and stepping frames one at a time).
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ struct Session {
     ResetModifiers();
     ResetMouse();
     HeadlessBackend& h = InstallHeadless();
-    h.on_frame = [this](HeadlessBackend& b) {
+    h.onframe = [this](HeadlessBackend& b) {
       if (b.frames <= static_cast<int>(steps.size())) steps[b.frames - 1](b);
       else b.RequestClose();
     };

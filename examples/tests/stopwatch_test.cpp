@@ -3,8 +3,8 @@
 //     frame pacing moves (30 ms a frame here), scripted keys and mouse, each frame's drawing kept as
 //     a list of commands.
 //  2. StepFrame(step) runs one frame of the program's own step. Between frames the test presses and
-//     lets go of keys and reads the program's state or what the frame drew (last_frame).
-//  3. Or RunFrames(step) runs the step to the end, as the program does, with on_frame scripting
+//     lets go of keys and reads the program's state or what the frame drew (lastframe).
+//  3. Or RunFrames(step) runs the step to the end, as the program does, with onframe scripting
 //     what happens after each frame, the close of the window included.
 //  4. SetBackend(nullptr) puts the backend away.
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ class StopwatchTest : public ::testing::Test {
     Frames(1);
     h->SetKey(key, false);
   }
-  std::map<std::string, float> Drawn() const { return Texts(h->last_frame); }
+  std::map<std::string, float> Drawn() const { return Texts(h->lastframe); }
 
   HeadlessBackend* h = nullptr;
   std::unique_ptr<Stopwatch> app;
@@ -96,7 +96,7 @@ TEST_F(StopwatchTest, LapsWhileRunningResetOnlyWhenStopped) {
 }
 
 TEST_F(StopwatchTest, RunFramesRunsItUntilTheWindowCloses) {
-  h->on_frame = [](HeadlessBackend& b) {  // after frame b.frames has been shown
+  h->onframe = [](HeadlessBackend& b) {   // after frame b.frames has been shown
     if (b.frames == 1) b.SetKey(kSpace, true);
     if (b.frames == 2) b.SetKey(kSpace, false);
     if (b.frames == 36) b.RequestClose();

@@ -247,7 +247,7 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
   Ref<game> given = app.current();
   ASSERT_TRUE(given);
   EXPECT_EQ(h->frames, 1);
-  EXPECT_TRUE(shows(h->last_frame, u"Seed: nova 7"));
+  EXPECT_TRUE(shows(h->lastframe, u"Seed: nova 7"));
   EXPECT_EQ(program().seedtext, u"nova 7");
   EXPECT_FALSE(program().firstseed.has_value()) << "taken by the first game only";
 
@@ -256,7 +256,7 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
   ASSERT_TRUE(step());
   h->SetKey(27, false);
   EXPECT_FALSE(app.current()) << "the prompt is up";
-  std::vector<TextRun> runs = TextRuns(h->last_frame);
+  std::vector<TextRun> runs = TextRuns(h->lastframe);
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.back().text, u"nova 7") << "the field, drawn after the caption";
   ASSERT_TRUE(step());

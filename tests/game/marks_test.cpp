@@ -167,7 +167,7 @@ TEST_F(WorldMarks, ResourceLinesCarryTheSameMarks) {
     program().marks = on;
     game g(galaxy);
     Frame(g);
-    const DrawList& frame = h->last_frame;
+    const DrawList& frame = h->lastframe;
     std::size_t panel = 0;
     for (std::size_t k = 0; k < frame.size(); ++k)
       if (frame[k].kind == DrawKind::Rect && frame[k].state.b == 60 && !panel) panel = k;
@@ -221,7 +221,7 @@ TEST_F(WorldMarks, TheKeyMSwitchesThemDuringAGame) {
     step(row.m);
     EXPECT_EQ(program().marks, row.marks);
     const std::size_t worlds_and_lines = static_cast<std::size_t>(app.current()->galaxy->worlds.Count()) + 3;
-    EXPECT_EQ(Marks(h->last_frame).size(), row.marks ? worlds_and_lines : 0u);
+    EXPECT_EQ(Marks(h->lastframe).size(), row.marks ? worlds_and_lines : 0u);
   }
 }
 

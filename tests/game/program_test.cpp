@@ -17,15 +17,15 @@ TEST_F(Program, StartUpOpensTheWindowAtTheLastModeLessAMargin) {
   std::string why;
   ASSERT_TRUE(StartUp(&why)) << why;
   EXPECT_EQ(h->title, u"Orbivane");
-  EXPECT_EQ(h->window_w, 1728);
-  EXPECT_EQ(h->window_h, 952);
+  EXPECT_EQ(h->windoww, 1728);
+  EXPECT_EQ(h->windowh, 952);
   EXPECT_EQ(GraphicsWidth(), 1728);
 
   h->modes.clear();
   EXPECT_FALSE(StartUp(&why));
   EXPECT_FALSE(why.empty());
   h->modes = {{1920, 1080, 32, 60}};
-  h->can_open = false;
+  h->canopen = false;
   why.clear();
   EXPECT_FALSE(StartUp(&why));
   EXPECT_FALSE(why.empty());
@@ -112,7 +112,7 @@ TEST_F(Program, DisplayDrawsPanelsAndTexts) {
   game g(galaxy);
   h->clock = 1000 + 83456;
   Frame(g);
-  const DrawList& frame = h->last_frame;
+  const DrawList& frame = h->lastframe;
   ASSERT_FALSE(frame.empty());
   EXPECT_EQ(frame[0].kind, DrawKind::Clear);
 
@@ -244,20 +244,20 @@ TEST_F(Program, ScriptedGameBuysItsWayToVictory) {
 
   const int32_t elapsed = g.elapsed;
   const auto stock = g.you->resource;
-  const std::vector<TextRun> shown = TextRuns(h->last_frame);
+  const std::vector<TextRun> shown = TextRuns(h->lastframe);
   for (int i = 0; i < 100; ++i) Frame(g);
   EXPECT_EQ(g.elapsed, elapsed);
   EXPECT_EQ(g.you->resource, stock);
-  std::vector<TextRun> now = TextRuns(h->last_frame);
+  std::vector<TextRun> now = TextRuns(h->lastframe);
   ASSERT_EQ(now.size(), shown.size());
   for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].text, shown[i].text);
 }
 
 TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
   h->clock = INT32_MIN;
-  h->keep_frames = true;
+  h->keepframes = true;
   h->SetKey(13, true);  // Enter held: every seed prompt returns its pre-filled text at once
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 2) b.SetKey(27, true);   // leave the first game after its second frame
     if (b.frames == 3) b.SetKey(27, false);
     if (b.frames == 4) b.RequestClose();
@@ -265,8 +265,8 @@ TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
   ASSERT_TRUE(RunApp()) << "the close request ends it";
   ASSERT_EQ(h->frames, 4);
   EXPECT_EQ(program().seedtext, u"83648") << "the blank seed on the clock's most negative value";
-  auto first = OfKind(h->frames_drawn[0], DrawKind::Oval);
-  auto replay = OfKind(h->frames_drawn[2], DrawKind::Oval);
+  auto first = OfKind(h->framesdrawn[0], DrawKind::Oval);
+  auto replay = OfKind(h->framesdrawn[2], DrawKind::Oval);
   ASSERT_FALSE(first.empty());
   ASSERT_EQ(first.size(), replay.size());
   for (size_t i = 0; i < first.size(); ++i) {
@@ -275,7 +275,7 @@ TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
         << "oval " << i;
   }
   bool shows_seed = false;
-  for (auto& r : TextRuns(h->frames_drawn[3])) shows_seed |= r.text == u"Seed: 83648";
+  for (auto& r : TextRuns(h->framesdrawn[3])) shows_seed |= r.text == u"Seed: 83648";
   EXPECT_TRUE(shows_seed);
 }
 

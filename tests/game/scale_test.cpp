@@ -10,7 +10,7 @@ class GameScale : public GameTest {
   // The program started up as main starts it, on a 1920 x 1080 desktop asking for `desktop`.
   void StartAt(int desktop, int option = 0) {
     h = &InstallHeadless();
-    h->display_scale = desktop;
+    h->displayscale = desktop;
     ResetProgram();
     program().scale = option;
     std::string why;
@@ -30,8 +30,8 @@ TEST_F(GameScale, WindowKeepsItsSizeAndTheGameLaysItselfOutOnTheLogicalScreen) {
     EXPECT_EQ(GraphicsScale(), row.scale) << at;
     EXPECT_EQ(GraphicsWidth(), row.width) << at;
     EXPECT_EQ(GraphicsHeight(), row.height) << at;
-    EXPECT_EQ(h->window_w, row.width * row.scale) << at;  // 1728 less what the scale does not divide
-    EXPECT_EQ(h->window_h, row.height * row.scale) << at;
+    EXPECT_EQ(h->windoww, row.width * row.scale) << at;   // 1728 less what the scale does not divide
+    EXPECT_EQ(h->windowh, row.height * row.scale) << at;
   }
 }
 
@@ -43,13 +43,13 @@ TEST_F(GameScale, PromptAndDisplayAreLaidOutOnTheLogicalScreen) {
     const int W = GraphicsWidth(), H = GraphicsHeight();
     seedprompt prompt(u"abc");
     StepFrame([&] { return prompt.frame() == 0; });
-    EXPECT_EQ(h->last_scale, scale);
-    auto strip = OfKind(h->last_frame, DrawKind::Rect);
+    EXPECT_EQ(h->lastscale, scale);
+    auto strip = OfKind(h->lastframe, DrawKind::Rect);
     ASSERT_FALSE(strip.empty());
     EXPECT_EQ(strip[0].x, W / 2 - 61) << "scale " << scale;
     EXPECT_EQ(strip[0].y, H / 2 + 9) << "scale " << scale;
     bool typed = false;
-    for (const TextRun& r : TextRuns(h->last_frame)) typed |= r.text == u"abc" && r.x == W / 2 - 60;
+    for (const TextRun& r : TextRuns(h->lastframe)) typed |= r.text == u"abc" && r.x == W / 2 - 60;
     EXPECT_TRUE(typed) << "the seed at the field's left edge, scale " << scale;
 
     program().seedtext = u"abc";
@@ -57,11 +57,11 @@ TEST_F(GameScale, PromptAndDisplayAreLaidOutOnTheLogicalScreen) {
     Prism(*galaxy);
     game g(galaxy);
     Frame(g);
-    EXPECT_EQ(h->last_scale, scale);
+    EXPECT_EQ(h->lastscale, scale);
     bool seed_line = false;
-    for (const TextRun& r : TextRuns(h->last_frame)) seed_line |= r.text == u"Seed: abc" && r.y == H - 19;
+    for (const TextRun& r : TextRuns(h->lastframe)) seed_line |= r.text == u"Seed: abc" && r.y == H - 19;
     EXPECT_TRUE(seed_line) << "the seed line at the logical bottom, scale " << scale;
-    auto discs = OfKind(h->last_frame, DrawKind::Oval);
+    auto discs = OfKind(h->lastframe, DrawKind::Oval);
     ASSERT_FALSE(discs.empty());
     // The galaxy centre in the middle of the logical screen: world 0 is 100 units above it.
     EXPECT_EQ(discs[0].x + discs[0].w / 2, W / 2) << "scale " << scale;

@@ -13,7 +13,7 @@ class Prompt : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     ResetTextFieldModule();
-    h->keep_frames = true;
+    h->keepframes = true;
   }
 };
 
@@ -26,7 +26,7 @@ TEST_F(Prompt, EnterHeldReturnsThePrefilledTextWithoutAFrame) {
 
 TEST_F(Prompt, TypedTextFollowsThePrefillAndEnterEndsIt) {
   // One typed character per frame, appended at the cursor, which starts after the pre-fill.
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 1) b.Type(u"xy");
     if (b.frames == 4) b.SetKey(13, true);
   };
@@ -49,7 +49,7 @@ TEST_F(Prompt, EnterTakesEveryCharacterTypedBeforeIt) {
 TEST_F(Prompt, EnterTappedBeforeTheQueueDrainsStillConfirms) {
   h->Type(u"xyz");
   h->SetKey(13, true);
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 1) {
       b.SetKey(13, false);  // a quick tap: up again after one frame
       b.Type(u"q");         // typed after Enter
@@ -77,7 +77,7 @@ TEST_F(Prompt, AScreenThatChangesSizeMovesTheFieldToItsMiddleWithItsText) {
 }
 
 TEST_F(Prompt, EscapeDoesNothing) {
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(27, true);
     if (b.frames == 5) b.SetKey(13, true);
   };
@@ -86,7 +86,7 @@ TEST_F(Prompt, EscapeDoesNothing) {
 }
 
 TEST_F(Prompt, CloseEndsTheProgram) {
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 2) b.RequestClose();
   };
   EXPECT_TRUE(RunApp()) << "the close request ends it";
@@ -94,7 +94,7 @@ TEST_F(Prompt, CloseEndsTheProgram) {
 }
 
 TEST_F(Prompt, FramesArePacedToThirtyMilliseconds) {
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 10) b.SetKey(13, true);
   };
   const int32_t start = h->clock;
@@ -104,12 +104,12 @@ TEST_F(Prompt, FramesArePacedToThirtyMilliseconds) {
 }
 
 TEST_F(Prompt, FrameShowsTheStripTheCaptionAndTheText) {
-  h->on_frame = [](HeadlessBackend& b) {
+  h->onframe = [](HeadlessBackend& b) {
     if (b.frames == 1) b.SetKey(13, true);
   };
   AskSeed(u"abc");
-  ASSERT_EQ(h->frames_drawn.size(), 1u);
-  const DrawList& frame = h->frames_drawn[0];
+  ASSERT_EQ(h->framesdrawn.size(), 1u);
+  const DrawList& frame = h->framesdrawn[0];
   EXPECT_EQ(frame[0].kind, DrawKind::Clear);
   auto rects = OfKind(frame, DrawKind::Rect);
   ASSERT_FALSE(rects.empty());
@@ -172,28 +172,28 @@ TEST_F(PromptWithRecords, ShowsTheBestOfTheSeedAsTypedAndNothingForOthers) {
       {u"unknown", u"", {u""}},
   };
   for (const Row& row : rows) {
-    h->frames_drawn.clear();
+    h->framesdrawn.clear();
     h->frames = 0;
     const int total = static_cast<int>(row.shown.size());
     h->Type(row.typed);
-    h->on_frame = [total](HeadlessBackend& b) {
+    h->onframe = [total](HeadlessBackend& b) {
       if (b.frames == total) b.SetKey(13, true);
     };
     AskSeed(row.prefill);
     h->SetKey(13, false);
-    ASSERT_EQ(h->frames_drawn.size(), row.shown.size()) << ToUtf8(row.prefill) << ToUtf8(row.typed);
+    ASSERT_EQ(h->framesdrawn.size(), row.shown.size()) << ToUtf8(row.prefill) << ToUtf8(row.typed);
     for (std::size_t i = 0; i < row.shown.size(); ++i)
-      EXPECT_EQ(BestShown(h->frames_drawn[i]), row.shown[i]) << ToUtf8(row.prefill + String(row.typed)) << " frame " << i;
+      EXPECT_EQ(BestShown(h->framesdrawn[i]), row.shown[i]) << ToUtf8(row.prefill + String(row.typed)) << " frame " << i;
   }
 }
 
 TEST_F(PromptWithRecords, DrawsTheBestLineAfterAnUnchangedPrompt) {
   auto frame_of = [&](const String& prefill) {
-    h->frames_drawn.clear();
-    h->on_frame = [](HeadlessBackend& b) { b.SetKey(13, true); };
+    h->framesdrawn.clear();
+    h->onframe = [](HeadlessBackend& b) { b.SetKey(13, true); };
     AskSeed(prefill);
     h->SetKey(13, false);
-    return h->frames_drawn.at(0);
+    return h->framesdrawn.at(0);
   };
   const DrawList with = frame_of(u"hello");
   auto records = std::move(program().records);

@@ -104,7 +104,7 @@ TEST_F(Graphics, DrawingCallsAreRecordedWithTheirState) {
   SetLineWidth(6);
   DrawLine(1, 2, 3, 4, 1);
   Flip(0);
-  const DrawList& f = h->last_frame;
+  const DrawList& f = h->lastframe;
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].kind, DrawKind::Clear);
   EXPECT_EQ(f[1].kind, DrawKind::Rect);
@@ -185,7 +185,7 @@ TEST_F(Graphics, WindowAndProcessThroughTheBackend) {
 #if GTEST_HAS_DEATH_TEST
   EXPECT_EXIT(EndProgram(), ::testing::ExitedWithCode(0), "");
 #endif
-  h->can_open = false;
+  h->canopen = false;
   EXPECT_FALSE(OpenGraphics(10, 10));
 }
 
@@ -229,15 +229,15 @@ TEST_F(Graphics, ScaleComesFromTheCallThenTheEnvironmentThenTheDesktop) {
   for (const Row& row : rows) {
     ScaleEnvironment env(row.env);
     h = &InstallHeadless();
-    h->display_scale = row.desktop;
+    h->displayscale = row.desktop;
     if (row.set) SetGraphicsScale(row.set);
     const std::string what = "set " + std::to_string(row.set) + ", ORBIVANE_SCALE " +
                              (row.env ? row.env : "unset") + ", desktop " + std::to_string(row.desktop);
     ASSERT_TRUE(OpenGraphics(100, 60)) << what;
     EXPECT_EQ(GraphicsScale(), row.scale) << what;
     // The window is the logical screen that many times larger; the program still sees 100 x 60.
-    EXPECT_EQ(h->window_w, 100 * row.scale) << what;
-    EXPECT_EQ(h->window_h, 60 * row.scale) << what;
+    EXPECT_EQ(h->windoww, 100 * row.scale) << what;
+    EXPECT_EQ(h->windowh, 60 * row.scale) << what;
     EXPECT_EQ(GraphicsWidth(), 100) << what;
     EXPECT_EQ(GraphicsHeight(), 60) << what;
   }
@@ -261,10 +261,10 @@ TEST_F(Graphics, FramesStayLogicalAndTheMouseIsMappedBack) {
     Cls();
     DrawRect(10, 20, 30, 40);
     Flip(0);
-    ASSERT_EQ(h->last_frame.size(), 2u);
-    EXPECT_EQ(h->last_frame[1].x, 10);
-    EXPECT_EQ(h->last_frame[1].w, 30);
-    EXPECT_EQ(h->last_scale, scale);
+    ASSERT_EQ(h->lastframe.size(), 2u);
+    EXPECT_EQ(h->lastframe[1].x, 10);
+    EXPECT_EQ(h->lastframe[1].w, 30);
+    EXPECT_EQ(h->lastscale, scale);
     const std::pair<int, int> window_to_logical[] = {
         {0, 0}, {scale - 1, 0}, {scale, 1}, {7 * scale + scale - 1, 7}, {-1, -1}, {-scale, -1}, {-scale - 1, -2}};
     for (auto [real, logical] : window_to_logical) {
@@ -283,7 +283,7 @@ TEST_F(Graphics, AScaleChangedOnAnOpenWindowKeepsTheWindow) {
   uint32_t generation = ScreenGeneration();
   SetGraphicsScale(2);
   EXPECT_NE(ScreenGeneration(), generation);
-  EXPECT_EQ(h->window_w, 1001);
+  EXPECT_EQ(h->windoww, 1001);
   EXPECT_EQ(GraphicsWidth(), 500);
   EXPECT_EQ(GraphicsHeight(), 300);
   generation = ScreenGeneration();
@@ -302,7 +302,7 @@ TEST_F(Graphics, AChangedWindowAsksTheDesktopAgain) {
   ScaleEnvironment env(nullptr);
   ASSERT_TRUE(OpenGraphics(400, 300));
   EXPECT_EQ(GraphicsScale(), 1);
-  h->display_scale = 3;
+  h->displayscale = 3;
   EXPECT_EQ(GraphicsScale(), 1) << "asked once, not every time";
   WindowChanged(1200, 900);
   EXPECT_EQ(GraphicsScale(), 3);
@@ -315,7 +315,7 @@ TEST_F(Graphics, AChangedWindowAsksTheDesktopAgain) {
 TEST_F(Graphics, AWindowTooLargeAtTheScaleIsRefused) {
   SetGraphicsScale(4);
   EXPECT_FALSE(OpenGraphics(std::numeric_limits<int>::max() / 4 + 1, 10));
-  EXPECT_EQ(h->window_w, 0) << "the backend was never asked";
+  EXPECT_EQ(h->windoww, 0) << "the backend was never asked";
   EXPECT_TRUE(OpenGraphics(1000, 10));
 }
 
