@@ -181,6 +181,7 @@ class Web : public WebBackend {
     attr.depth = 0;
     attr.stencil = 0;
     attr.antialias = 0;
+    attr.enableExtensionsByDefault = 0;  // the renderer needs none; enabling all costs start-up time
     context_ = emscripten_webgl_create_context(kCanvas, &attr);
     if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
       context_ = 0;
