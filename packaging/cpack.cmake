@@ -28,7 +28,8 @@ and a world surrounded by your territory joins it for free. The game is won
 when every world is yours.
 .
 The package also holds orbivane-font, a tool that inspects, exports, renders
-and builds the bitmap font files the game's library uses.")
+and builds the bitmap font files the game's library uses, building them from
+TrueType, OpenType, PCF or BDF faces.")
 
 # liborbivane-dev from the install COMPONENT "dev" (the library's headers, static libraries, CMake
 # package and pkg-config files), when the build has it. Its dependencies are the development

@@ -139,6 +139,9 @@ void TakeCoverage(FT_Library library, const FT_Bitmap& bitmap, bool mono, int ma
   if (bitmap.width == 0 || bitmap.rows == 0) return;
   if (bitmap.width > unsigned(maxside) || bitmap.rows > unsigned(maxside))
     throw FaceError("has a glyph larger than " + std::to_string(maxside) + " pixels");
+  // NOTE: a broken bitmap strike can give a glyph a size and no pixels; FreeType's conversion
+  // reads through the missing buffer.
+  if (!bitmap.buffer) throw FaceError("has a glyph bitmap without its pixels");
   FT_Bitmap grey;
   FT_Bitmap_Init(&grey);
   FT_Error e = FT_Bitmap_Convert(library, &bitmap, &grey, 1);
