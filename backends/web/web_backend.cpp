@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "backends/gl/gl_renderer.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_keys.h"
+#include "runtime/arith.h"
 
 namespace orbivane {
 
@@ -166,8 +168,8 @@ class Web : public WebBackend {
   // about 14 CSS pixels tall: 1 at a device pixel ratio of 1, 2 at 2, 3 at 3. Elsewhere 1.
   int DisplayScale() override {
     if (!touchscreen_) return 1;
-    const int s = static_cast<int>(std::ceil(14.0 * orbivane_pixel_ratio() / 18.0 - 1e-9));
-    return s < 1 ? 1 : s > kMaxGraphicsScale ? kMaxGraphicsScale : s;
+    return std::clamp(TruncSat(std::ceil(14.0 * orbivane_pixel_ratio() / 18.0 - 1e-9)), 1,
+                      kMaxGraphicsScale);
   }
 
   bool OpenWindow(int width, int height, const String& title) override {
@@ -235,8 +237,8 @@ class Web : public WebBackend {
   // The page's area in device pixels.
   static std::pair<int, int> PageDevicePixels() {
     const double r = orbivane_pixel_ratio();
-    return {static_cast<int>(std::lround(orbivane_viewport_width() * r)),
-            static_cast<int>(std::lround(orbivane_viewport_height() * r))};
+    return {TruncSat(std::round(orbivane_viewport_width() * r)),
+            TruncSat(std::round(orbivane_viewport_height() * r))};
   }
 
   // A phone's canvas covers the page, drawn in its device pixels so nothing is blurred; a page
