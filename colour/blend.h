@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/list.h"
-#include "image/pixmap.h"
+#include "../runtime/list.h"
+#include "../image/pixmap.h"
 
 namespace orbivane {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "colour/blend.h"
+#include "blend.h"
 
 namespace orbivane::detail {
 

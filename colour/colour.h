@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/arith.h"
+#include "../runtime/arith.h"
 
 namespace orbivane {
 

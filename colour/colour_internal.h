@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "colour/colour.h"
+#include "colour.h"
 
 namespace orbivane::detail {
 

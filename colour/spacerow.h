@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "colour/blend.h"
+#include "blend.h"
 
 namespace orbivane::detail {
 

@@ -24,11 +24,11 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/geometry.h"
-#include "runtime/list.h"
-#include "image/pixmap.h"
-#include "runtime/stream.h"
-#include "runtime/strings.h"
+#include "../geometry/geometry.h"
+#include "../runtime/list.h"
+#include "../image/pixmap.h"
+#include "../runtime/stream.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font/font.h"
+#include "font.h"
 
 namespace orbivane {
 

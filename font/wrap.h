@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/list.h"
-#include "runtime/strings.h"
+#include "../runtime/list.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "runtime/stream.h"
-#include "runtime/strings.h"
+#include "../runtime/stream.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

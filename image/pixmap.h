@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/list.h"
-#include "runtime/strings.h"
+#include "../runtime/list.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

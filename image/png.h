@@ -8,8 +8,8 @@
 //   WritePngStream(*out, *sheet, 9);
 #pragma once
 
-#include "image/pixmap.h"
-#include "runtime/stream.h"
+#include "pixmap.h"
+#include "../runtime/stream.h"
 
 namespace orbivane {
 

@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "runtime/list.h"
-#include "runtime/stream.h"
+#include "../runtime/list.h"
+#include "../runtime/stream.h"
 
 namespace orbivane {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "runtime/strings.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

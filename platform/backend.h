@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "graphics.h"
 
 namespace orbivane {
 

@@ -37,9 +37,9 @@
 #include <functional>
 #include <vector>
 
-#include "runtime/list.h"
-#include "image/pixmap.h"
-#include "runtime/strings.h"
+#include "../runtime/list.h"
+#include "../image/pixmap.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

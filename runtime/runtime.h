@@ -5,13 +5,13 @@
 // (platform/graphics.h).
 // Not here: pixel buffers and PNG (image/), the window, drawing and input (platform/).
 //
-//   #include "runtime/runtime.h"
+//   #include "runtime.h"
 //   SeedRandom(7); int32_t n = RandomInt(1, 6);
 //   auto s = ReadStream(u"incbin::vemofont.ift");
 #pragma once
 
-#include "runtime/arith.h"
-#include "runtime/list.h"
-#include "runtime/random.h"
-#include "runtime/stream.h"
-#include "runtime/strings.h"
+#include "arith.h"
+#include "list.h"
+#include "random.h"
+#include "stream.h"
+#include "strings.h"

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "runtime/list.h"
-#include "runtime/strings.h"
+#include "list.h"
+#include "strings.h"
 
 namespace orbivane {
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The library as a user meets it. Installs a build (component dev) into a temporary prefix, then:
-# compiles every installed header on its own against that prefix; configures and builds examples/
+# compiles every installed header on its own against that prefix (with decoys of their names first
+# on the include path), and a program with its own image/pixmap.h; configures and builds examples/
 # as a separate CMake project that finds Orbivane through CMAKE_PREFIX_PATH only, and runs the
 # examples' tests; builds blend-gallery with pkg-config alone and checks that it draws the same
 # contact sheet. Prints one TAP line per check and per test of the examples, then the plan; exits
@@ -29,15 +30,49 @@ check() {
   fi
 }
 
+# Every installed header compiles on its own, with a decoy of every installed header's name first
+# on the include path: a header that reached one of its neighbours through the include path rather
+# than relative to itself would get the decoy, whose #error says which.
 headers_compile_alone() {
-  local root=$prefix/include/orbivane h n=0
+  local root=$prefix/include/orbivane decoys=$work/decoys h n=0
   for h in $(cd "$root" && find . -name '*.h' | sed 's|^\./||' | sort); do
-    printf '#include "%s"\n' "$h" >"$work/one.cpp"
-    c++ -std=c++20 -fsyntax-only -I"$root" "$work/one.cpp" || { echo "$h does not compile alone"; return 1; }
+    mkdir -p "$decoys/$(dirname "$h")"
+    printf '#error "a user header %s stood in for the library one"\n' "$h" >"$decoys/$h"
+  done
+  for h in $(cd "$root" && find . -name '*.h' | sed 's|^\./||' | sort); do
+    printf '#include "%s"\n' "$root/$h" >"$work/one.cpp"
+    c++ -std=c++20 -fsyntax-only -I"$decoys" -I"$root" "$work/one.cpp" || { echo "$h does not compile alone"; return 1; }
     n=$((n + 1))
   done
   echo "$n headers"
   [ "$n" -gt 0 ]
+}
+
+# A program with an image/pixmap.h of its own, found first, uses it beside the library's font.h
+# (which needs the library's pixmap.h), and builds and runs.
+own_header_beside_ours() {
+  local app=$work/own-header
+  mkdir -p "$app/image"
+  cat >"$app/image/pixmap.h" <<'CPP'
+#pragma once
+struct userpicture { int side = 7; };
+CPP
+  cat >"$app/main.cpp" <<'CPP'
+#include "image/pixmap.h"
+#include "font/font.h"
+int main() {
+  userpicture mine;
+  orbivane::Pixmap ours(2, 3, orbivane::PixelFormat::RGBA8888);
+  return mine.side == 7 && ours.Width() == 2 ? 0 : 1;
+}
+CPP
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -Wall -Wextra -I"$app" "$app/main.cpp" \
+    $(PKG_CONFIG_PATH=$(pc_dir) pkg-config --cflags --libs orbivane-font) -o "$app/app" && "$app/app"
+}
+
+pc_dir() {
+  dirname "$(find "$prefix" -name orbivane-font.pc | head -1)"
 }
 
 examples_configure() {
@@ -68,10 +103,29 @@ CMAKE
   fi
 }
 
+# A misspelt component fails the configure with a message naming it and the components there are.
+unknown_component() {
+  mkdir -p "$work/misspelt"
+  cat >"$work/misspelt/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(misspelt LANGUAGES CXX)
+find_package(Orbivane CONFIG REQUIRED COMPONENTS font widget)
+CMAKE
+  local out
+  if out=$(cmake -S "$work/misspelt" -B "$work/misspelt/build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF 2>&1); then
+    echo "the component widget was accepted"
+    return 1
+  fi
+  echo "$out"
+  # CMake wraps long messages: compare with the line breaks and indents taken out.
+  out=$(echo "$out" | tr -s ' \n' ' ')
+  [[ $out == *"no such component: widget"* && $out == *"runtime"*"font"*"widgets"* ]]
+}
+
 pkg_config_build() {
-  local pcdir
-  pcdir=$(dirname "$(find "$prefix" -name orbivane-font.pc | head -1)")
-  export PKG_CONFIG_PATH=$pcdir
+  PKG_CONFIG_PATH=$(pc_dir)
+  export PKG_CONFIG_PATH
   pkg-config --exact-version="$(sed -n 's/^project(orbivane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
     orbivane-font || { echo "orbivane-font.pc has the wrong version"; return 1; }
   # shellcheck disable=SC2046
@@ -88,7 +142,9 @@ if ! cmake --install "$build" --prefix "$prefix" --component dev >"$work/log" 2>
   exit 1
 fi
 check "installed headers compile on their own" headers_compile_alone
+check "a program's own image/pixmap.h beside the library's headers" own_header_beside_ours
 check "the package: components without SDL2 or GL, and its version" package_requests
+check "the package: an unknown component is named with the known ones" unknown_component
 if check "examples configure against the installed package only" examples_configure &&
    check "examples build" cmake --build "$work/examples" -j"$(nproc)"; then
   ctest --test-dir "$work/examples" --output-on-failure --no-tests=error -j"$(nproc)" \

@@ -21,12 +21,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "font/font.h"
-#include "font/wrap.h"
-#include "geometry/geometry.h"
-#include "input/keys.h"
-#include "runtime/list.h"
-#include "runtime/strings.h"
+#include "../font/font.h"
+#include "../font/wrap.h"
+#include "../geometry/geometry.h"
+#include "../input/keys.h"
+#include "../runtime/list.h"
+#include "../runtime/strings.h"
 
 namespace orbivane {
 

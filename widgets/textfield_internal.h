@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "runtime/arith.h"
-#include "widgets/textfield.h"
+#include "../runtime/arith.h"
+#include "textfield.h"
 
 namespace orbivane {
 

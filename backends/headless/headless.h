@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend.h"
+#include "../../platform/backend.h"
 
 namespace orbivane {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "../../platform/backend.h"
 
 namespace orbivane {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend.h"
+#include "../../platform/backend.h"
 
 namespace orbivane {
 

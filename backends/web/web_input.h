@@ -15,7 +15,7 @@
 #include <deque>
 #include <map>
 
-#include "platform/backend.h"
+#include "../../platform/backend.h"
 
 namespace orbivane {
 
