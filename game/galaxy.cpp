@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "game/galaxy.h"
@@ -274,6 +276,21 @@ class Neighbours {
     return orphans;
   }
 
+  // Whether the list is the set less some worlds, in the set's order, none of them moved since the
+  // set was made: the lists Link can link.
+  bool Covers(const ObjectList<Ref<world>>& worlds) const {
+    std::size_t j = 0;
+    for (const Ref<world>& w : worlds) {
+      while (j < set_.size() && set_[j] != w) ++j;
+      if (j == set_.size()) return false;
+      const auto at = static_cast<int32_t>(j++);
+      if (BitCast<uint64_t>(w->x) != BitCast<uint64_t>(grid_.X(at)) ||
+          BitCast<uint64_t>(w->y) != BitCast<uint64_t>(grid_.Y(at)))
+        return false;
+    }
+    return true;
+  }
+
  private:
   static std::vector<Ref<world>> Members(const ObjectList<Ref<world>>& worlds) {
     std::vector<Ref<world>> set;
@@ -411,29 +428,20 @@ void PlaceWorlds(ObjectList<Ref<world>>& worlds, int32_t count, double radius, d
   SortList(worlds);
 }
 
-// One position set, as map::genpositions makes it: the worlds placed, then linked in passes, the
-// orphans of each leaving before the next, until all are linked and reachable (true) or the
-// passes run out (false, the slots left empty). A set that generate throws away when it fails
-// (another follows) stops its last pass at the first orphan, which fails it either way.
-bool PlaceAndLink(map& m, int32_t count, double radius, double mindist, bool throwaway) {
-  m.clearconnections();
-  PlaceWorlds(m.worlds, count, radius, mindist);
-  const int32_t maxpasses = std::max<int32_t>(2, count / 10);
-  Neighbours near(m.worlds);
-  for (int32_t pass = 1;; ++pass) {
-    const bool last = pass >= maxpasses;
-    const ObjectList<Ref<world>> orphans = near.Link(m.worlds, last && throwaway);
-    // NOTE: when not every world is reached, the passes left would link the same worlds the same
-    // way and fail the same way, so the set is given up now: the same outcome, the slots empty.
-    if ((last && throwaway && !orphans.IsEmpty()) || !m.allconnected()) {
-      m.clearconnections();
-      return false;
-    }
-    if (orphans.IsEmpty()) return true;
-    m.clearconnections();  // first, so that no orphan leaves with links into the galaxy
-    for (const Ref<world>& o : orphans) m.worlds.Remove(o);
-    if (last) return false;
-  }
+// Empties the link slots of the worlds, whether or not they are still in the galaxy: links are
+// shared references both ways, so a world let go with links kept would keep others alive.
+template <class Worlds>
+void Unlink(const Worlds& worlds) {
+  for (const Ref<world>& w : worlds) w->connected = {};
+}
+
+// Takes the orphans out of the galaxy (each the first world that compares equal to it, as the
+// list's Remove matches) and returns the worlds taken out.
+std::vector<Ref<world>> RemoveOrphans(ObjectList<Ref<world>>& worlds, const ObjectList<Ref<world>>& orphans) {
+  std::vector<Ref<world>> gone;
+  for (const Ref<world>& o : orphans)
+    if (auto* link = worlds.FindLink(o)) gone.push_back(worlds.RemoveLink(link));
+  return gone;
 }
 
 }  // namespace
@@ -447,11 +455,28 @@ int world::compare(const world& other) const {
 }
 
 // ---- map ---------------------------------------------------------------------------------------
+// The linking of the position set genpositions is making: the candidates each world took, kept
+// from one pass to the next, and whether the pass under way may stop at its first orphan.
+struct map::Linking {
+  Neighbours near;
+  bool firstorphan = false;
+};
+
 map::map() = default;
 map::~map() { clearconnections(); }
 
+// NOTE: the steps are called through their virtual calls, in the documented order, so that a
+// subclass that overrides one of them is called. A map that is exactly a map (no step overridden)
+// takes two shortcuts nobody can see, since no override watches the set or is called fewer times:
+// a set that fails to reach every world is given up at once (the passes left would link the same
+// worlds the same way and fail the same way), and a set that another follows if it fails stops
+// its last pass at the first orphan, which fails it either way (and so needs no search).
 int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxattempts) {
-  for (int32_t failures = 0; !PlaceAndLink(*this, count, radius, mindist, failures + 1 < maxattempts);) {
+  for (int32_t failures = 0;;) {
+    throwaway_ = failures + 1 < maxattempts;
+    const int32_t linked = genpositions(count, radius, mindist);
+    throwaway_ = false;
+    if (linked) break;
     if (++failures >= maxattempts) {
       Notify(u"worldgen hiccuped, couldn't find a valid setup in " + IntToString(failures) + u" attempts.", 0);
       break;
@@ -462,10 +487,34 @@ int32_t map::generate(int32_t count, double radius, double mindist, int32_t maxa
 }
 
 int32_t map::genpositions(int32_t count, double radius, double mindist) {
-  return PlaceAndLink(*this, count, radius, mindist, false) ? 1 : 0;
+  Unlink(worlds);
+  PlaceWorlds(worlds, count, radius, mindist);
+  const bool plain = typeid(*this) == typeid(map);
+  const bool throwaway = std::exchange(throwaway_, false);  // only for the set generate asked for
+  Linking linking{Neighbours(worlds)};
+  linking_ = &linking;
+  struct Reset {  // linking_ points at this set's linking only while it is linked
+    Linking*& at;
+    ~Reset() { at = nullptr; }
+  } reset{linking_};
+  const int32_t maxpasses = std::max<int32_t>(2, count / 10);
+  for (int32_t pass = 1;; ++pass) {
+    const bool last = pass >= maxpasses;
+    linking.firstorphan = plain && last && throwaway;
+    const ObjectList<Ref<world>> orphans = genconnections();
+    const bool reached = !(linking.firstorphan && !orphans.IsEmpty()) && allconnected() != 0;
+    if (reached && orphans.IsEmpty()) return 1;
+    const std::vector<Ref<world>> gone = reached ? RemoveOrphans(worlds, orphans) : std::vector<Ref<world>>{};
+    clearconnections();
+    Unlink(gone);
+    if (last || (plain && !reached)) return 0;
+  }
 }
 
-ObjectList<Ref<world>> map::genconnections() { return Neighbours(worlds).Link(worlds); }
+ObjectList<Ref<world>> map::genconnections() {
+  if (linking_ && linking_->near.Covers(worlds)) return linking_->near.Link(worlds, linking_->firstorphan);
+  return Neighbours(worlds).Link(worlds);
+}
 
 int32_t map::allconnected() const {
   // NOTE: an empty galaxy has no first world to start from; it counts as connected.

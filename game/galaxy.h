@@ -100,13 +100,20 @@ class map {
                          const Ref<player>& p, bool marks) const;
 
   // ---- generation ----
-  // Tries position sets until one links up; after maxattempts failures tells the user and keeps the
-  // last, unlinked attempt. Then evens out the colours. Returns 0.
+  // The steps are virtual and call one another through their virtual calls: generate calls
+  // genpositions until it accepts a set, then gencolors; genpositions links its set in passes, each
+  // calling genconnections, then allconnected, then (unless accepted) clearconnections. A subclass
+  // that overrides a step is called wherever the step is.
+
+  // Tries position sets (genpositions) until one links up; after maxattempts failures tells the
+  // user and keeps the last, unlinked attempt. Then evens out the colours (gencolors). Returns 0.
   virtual int32_t generate(int32_t count, double radius, double mindist, int32_t maxattempts);
   // Evens out the colour counts until they differ by at most 2. Returns 0.
   virtual int32_t gencolors();
   // Places count worlds at least mindist apart (257 candidates each, the last one taken anyway)
-  // and links them; 1 for an accepted galaxy, else 0 (all slots empty).
+  // and links them in passes of at most max(2, count / 10): genconnections; when allconnected,
+  // done if there are no orphans, else the orphans leave the galaxy; then clearconnections. 1 for
+  // an accepted galaxy, else 0 (all slots empty).
   virtual int32_t genpositions(int32_t count, double radius, double mindist);
   // 1 if every world is reachable from the first one (an empty galaxy counts as connected).
   virtual int32_t allconnected() const;
@@ -115,6 +122,11 @@ class map {
   // Fills every empty slot from the nearest worlds with room; returns the worlds that could not
   // fill a slot (once per failed slot).
   virtual ObjectList<Ref<world>> genconnections();
+
+ private:
+  struct Linking;                // the candidates of the set genpositions links (galaxy.cpp)
+  Linking* linking_ = nullptr;   // while genpositions links its set
+  bool throwaway_ = false;       // the set generate asks for next is followed by another if it fails
 };
 
 // The purchase on a click: when w has a non-empty price that p can pay in full, p pays it and owns

@@ -200,6 +200,127 @@ TEST_F(Galaxy, LinkingTakesTheNearestWorldsWithRoom) {
   EXPECT_EQ(m.allconnected(), 0) << "unlinked worlds are not connected";
 }
 
+// A map whose steps each note their call and its answer, then do what a map does.
+class WatchedMap : public map {
+ public:
+  mutable std::vector<std::string> calls;
+  int32_t genpositions(int32_t count, double radius, double mindist) override {
+    calls.push_back("positions");
+    const int32_t accepted = map::genpositions(count, radius, mindist);
+    calls.push_back(accepted ? "accepted" : "rejected");
+    return accepted;
+  }
+  ObjectList<Ref<world>> genconnections() override {
+    ObjectList<Ref<world>> orphans = map::genconnections();
+    calls.push_back(orphans.IsEmpty() ? "linked" : "orphans");
+    return orphans;
+  }
+  int32_t allconnected() const override {
+    const int32_t reached = map::allconnected();
+    calls.push_back(reached ? "reached" : "unreached");
+    return reached;
+  }
+  int32_t clearconnections() override {
+    calls.push_back("clear");
+    return map::clearconnections();
+  }
+  int32_t gencolors() override {
+    calls.push_back("colours");
+    return map::gencolors();
+  }
+};
+
+// What the calls of one generate showed: sets rejected, passes after an unreached one, orphans
+// that left before a later pass accepted the set. Fails the test where the calls leave the
+// documented order: sets until one is accepted or the attempts run out, each linked in passes
+// (link, search, then clear unless accepted; all max(2, count / 10) passes unless accepted),
+// then the colours.
+struct Watched {
+  int rejected = 0, afterunreached = 0, acceptedafterorphans = 0;
+};
+Watched CheckCalls(const std::vector<std::string>& calls, int32_t count, int32_t maxattempts) {
+  Watched seen;
+  std::size_t at = 0;
+  auto next = [&](std::initializer_list<const char*> any) {
+    const std::string got = at < calls.size() ? calls[at] : "(nothing)";
+    ++at;
+    for (const char* a : any)
+      if (got == a) return got;
+    ADD_FAILURE() << "call " << at << " is " << got << ", not " << *any.begin();
+    return got;
+  };
+  const int32_t maxpasses = std::max<int32_t>(2, count / 10);
+  for (int32_t attempt = 1; attempt <= maxattempts && !::testing::Test::HasFailure(); ++attempt) {
+    next({"positions"});
+    bool accepted = false, unreached = false, orphans = false;
+    for (int32_t pass = 1; pass <= maxpasses && !accepted; ++pass) {
+      seen.afterunreached += unreached;
+      const bool linked = next({"linked", "orphans"}) == "linked";
+      orphans = orphans || !linked;
+      unreached = next({"reached", "unreached"}) == "unreached";
+      accepted = linked && !unreached;
+      if (!accepted) next({"clear"});
+    }
+    next({accepted ? "accepted" : "rejected"});
+    if (accepted) {
+      seen.acceptedafterorphans += orphans;
+      break;
+    }
+    ++seen.rejected;
+  }
+  next({"colours"});
+  EXPECT_EQ(at, calls.size()) << "calls after the colours";
+  return seen;
+}
+
+// Regression: generate linked through its own code, so a subclass's genpositions, genconnections,
+// allconnected and clearconnections were never called. Each is called where the documented steps
+// call it, and the galaxies stay those of a plain map.
+TEST_F(Galaxy, GenerationCallsEachStepAsOverridden) {
+  struct Case {
+    int32_t seed, count;
+    double radius, mindist;
+    int32_t attempts;
+  } cases[] = {{77, 36, 1, 1000, 3}, {11, 80, -900, 100, 2}, {3, 60, 600, 240, 4}};
+  Watched total;
+  auto check = [&](int32_t seed, const Case& c) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << c.count << " worlds");
+    SeedRandom(seed);
+    map plain;
+    plain.generate(c.count, c.radius, c.mindist, c.attempts);
+    const uint64_t want = Fingerprint(plain);
+    SeedRandom(seed);
+    WatchedMap watched;
+    watched.generate(c.count, c.radius, c.mindist, c.attempts);
+    EXPECT_EQ(Fingerprint(watched), want);
+    const Watched seen = CheckCalls(watched.calls, c.count, c.attempts);
+    total.rejected += seen.rejected;
+    total.afterunreached += seen.afterunreached;
+    total.acceptedafterorphans += seen.acceptedafterorphans;
+  };
+  for (const Case& c : cases) check(c.seed, c);
+  for (int32_t seed = 1; seed <= 300 && !HasFailure(); ++seed) check(seed, {seed, 36, 1200, 240, 2048});
+  // The seeds met every way through the steps.
+  EXPECT_GT(total.rejected, 0);
+  EXPECT_GT(total.afterunreached, 0);
+  EXPECT_GT(total.acceptedafterorphans, 0);
+}
+
+// An override decides: a galaxy never reached is never accepted, and generate gives up as it
+// would, told to the user, with the last set's worlds unlinked.
+TEST_F(Galaxy, AnOverriddenStepDecidesTheGalaxy) {
+  struct NeverReached : map {
+    int32_t allconnected() const override { return 0; }
+  };
+  SeedRandom(4);
+  NeverReached m;
+  m.generate(36, 1200.0, 240.0, 3);
+  ASSERT_EQ(h->notes.size(), 1u);
+  EXPECT_EQ(h->notes[0].second, u"worldgen hiccuped, couldn't find a valid setup in 3 attempts.");
+  EXPECT_EQ(m.worlds.Count(), 36) << "no orphan leaves a galaxy that is not reached";
+  for (auto& w : m.worlds) EXPECT_EQ(w->connected, (std::array<Ref<world>, 3>{}));
+}
+
 // A hand-built galaxy in a row, coloured by the letters R, G and B; and its colours back.
 void AddColours(map& m, const std::string& colours) {
   double x = 0;
