@@ -59,12 +59,24 @@ for lib in libc6 libsdl2-2.0-0 libpng16-16 libsqlite3-0; do
   grep -Eq "(^|, )$lib \(>= [^)]+\)" <<<"$depends" || missing+=" $lib"
 done
 if [ -z "$missing" ]; then ok package.depends; else bad package.depends "no versioned$missing in: $depends"; fi
+# liborbivane-dev: the development packages its files ask for, and what its font tool links.
+if [ -f "$dev" ]; then
+  depends=$(dpkg-deb -f "$dev" Depends)
+  missing=""
+  for lib in libpng-dev libsdl2-dev libgl-dev "libfreetype6 (>= " "libc6 (>= "; do
+    grep -Fq "$lib" <<<"$depends" || missing+=" \"$lib\""
+  done
+  if [ -z "$missing" ]; then ok dev.depends; else bad dev.depends "no$missing in: $depends"; fi
+fi
 
 # ---- the extracted tree ----------------------------------------------------------------------------
 root=$tmp/root
 dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/orbivane
-fonttool=$root/usr/bin/orbivane-font
+# The font tool comes with the library's development files.
+devroot=$tmp/devroot
+[ -f "$dev" ] && dpkg-deb -x "$dev" "$devroot"
+fonttool=$devroot/usr/bin/orbivane-font
 expect installed.version "orbivane $version" "$("$game" --version 2>&1)"
 expect installed.font-tool-version "orbivane-font $version" "$("$fonttool" --version 2>&1)"
 check installed.font-info grep -q 'Fixed 9x18' <("$fonttool" info "$root/usr/share/orbivane/vemofont.ift")
@@ -74,8 +86,8 @@ check installed.records test "$(XDG_DATA_HOME=$tmp/data "$game" --records)" = "N
 check installed.records-no-file test -z "$(ls -A "$tmp/data")"
 
 # Man pages: they render without warnings, and name every option the programs' --help names.
-for page in usr/share/man/man6/orbivane.6.gz:"$game" usr/share/man/man1/orbivane-font.1.gz:"$fonttool"; do
-  file=$root/${page%%:*}
+for page in "$root/usr/share/man/man6/orbivane.6.gz:$game" "$devroot/usr/share/man/man1/orbivane-font.1.gz:$fonttool"; do
+  file=${page%%:*}
   program=${page#*:}
   name=man.$(basename "$file" .gz)
   if ! MANWIDTH=80 man --warnings -E UTF-8 -l "$file" >"$tmp/man" 2>"$tmp/manerr" || [ -s "$tmp/manerr" ]; then
@@ -101,7 +113,6 @@ check doc.changelog zgrep -q "^orbivane ($version)" "$root/usr/share/doc/orbivan
 # ---- the library's development package --------------------------------------------------------------
 # A program built against the extracted headers and libraries through pkg-config, and run.
 if [ -f "$dev" ]; then
-  dpkg-deb -x "$dev" "$root"
   cat >"$tmp/probe.cpp" <<'PROBE'
 #include <cstdio>
 
@@ -115,7 +126,7 @@ int main() {
   std::printf("%s %d\n", ORBIVANE_VERSION, static_cast<int>(fonttextwidth(u"Orbivane")));
 }
 PROBE
-  pcdir=$(dirname "$(find "$root/usr/lib" -name orbivane-font.pc | head -1)")
+  pcdir=$(dirname "$(find "$devroot/usr/lib" -name orbivane-font.pc | head -1)")
   if flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs orbivane-font 2>"$tmp/pkgerr") &&
      g++ -std=c++20 "$tmp/probe.cpp" $flags -o "$tmp/probe" 2>"$tmp/gccerr"; then
     out=$("$tmp/probe" 2>&1)
@@ -123,7 +134,7 @@ PROBE
   else
     bad dev.pkg-config "$(cat "$tmp/pkgerr" "$tmp/gccerr" | head -c 2000)"
   fi
-  check dev.copyright test -s "$root/usr/share/doc/liborbivane-dev/copyright"
+  check dev.copyright test -s "$devroot/usr/share/doc/liborbivane-dev/copyright"
 fi
 
 tap_end

@@ -25,16 +25,12 @@ generates a galaxy of up to 36 red, green and blue worlds, each linked to
 three neighbours; the same seed always gives the same galaxy. Owned worlds
 yield resources of their colour, which buy the worlds next to your territory,
 and a world surrounded by your territory joins it for free. The game is won
-when every world is yours.
-.
-The package also holds orbivane-font, a tool that inspects, exports, renders
-and builds the bitmap font files the game's library uses, building them from
-TrueType, OpenType, PCF or BDF faces.")
+when every world is yours.")
 
 # liborbivane-dev from the install COMPONENT "dev" (the library's headers, static libraries, CMake
-# package and pkg-config files), when the build has it. Its dependencies are the development
-# packages its pkg-config and CMake files ask for; static libraries leave nothing for
-# dpkg-shlibdeps to compute.
+# package and pkg-config files, and the font tool), when the build has it. Its dependencies are
+# the development packages its pkg-config and CMake files ask for, and those dpkg-shlibdeps
+# computes from the font tool.
 include(GNUInstallDirs)
 get_cmake_property(orbivane_install_components COMPONENTS)
 if(dev IN_LIST orbivane_install_components)
@@ -42,7 +38,7 @@ if(dev IN_LIST orbivane_install_components)
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME liborbivane-dev)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_DEV_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libpng-dev, libsdl2-dev, libgl-dev")
   set(CPACK_DEBIAN_DEV_FILE_NAME DEB-DEFAULT)
   set(CPACK_COMPONENT_DEV_DESCRIPTION "Orbivane 2D library (development files)
@@ -53,7 +49,10 @@ PNG reading and writing, and a window, drawing and input layer with an SDL2
 and OpenGL backend and a headless one for tests.
 .
 This package holds the headers, the static libraries, the CMake package
-(find_package(Orbivane COMPONENTS ...)) and one pkg-config file per component.")
+(find_package(Orbivane COMPONENTS ...)) and one pkg-config file per component,
+and orbivane-font, a tool that inspects, exports, renders and builds the
+library's bitmap font files, building them from TrueType, OpenType, PCF or
+BDF faces.")
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/liborbivane-dev COMPONENT dev)
 endif()

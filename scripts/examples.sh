@@ -143,6 +143,8 @@ if ! cmake --install "$build" --prefix "$prefix" --component dev >"$work/log" 2>
 fi
 check "installed headers compile on their own" headers_compile_alone
 check "a program's own image/pixmap.h beside the library's headers" own_header_beside_ours
+check "the font tool installs with the library and reads the game's font" \
+  bash -c '"$1"/bin/orbivane-font info assets/vemofont.ift | grep -q "Fixed 9x18"' _ "$prefix"
 check "the package: components without SDL2 or GL, and its version" package_requests
 check "the package: an unknown component is named with the known ones" unknown_component
 if check "examples configure against the installed package only" examples_configure &&
