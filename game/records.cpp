@@ -1,23 +1,20 @@
 // The records file: finding it, opening or starting it (setting a bad one aside), and the few
 // prepared statements that write and read wins.
 //
-// Index: helpers -- where -- examining a file -- setting a file aside -- opening -- writing -- reading
+// Index: helpers -- where -- examining a file -- opening -- writing -- reading
+// Not here: setting a bad file aside and the folder lock (records_aside.cpp).
 #include "game/records.h"
+#include "game/records_aside.h"
 #include "game/records_sql.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -77,15 +74,6 @@ std::string ColumnText(sqlite3_stmt* s, int i) {
 int32_t ColumnInt32(sqlite3_stmt* s, int i, int64_t lo) {
   return static_cast<int32_t>(std::clamp<int64_t>(sqlite3_column_int64(s, i), lo,
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-// "20261215T103050Z" for a UTC time.
-std::string UtcStamp(int64_t ms) {
-  const std::time_t t = static_cast<std::time_t>(ms / 1000);
-  std::tm tm{};
-  char buf[32] = "00000000T000000Z";
-  if (gmtime_r(&t, &tm)) std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
 }
 
 // Which file a path names now, so a file replaced meanwhile is not taken for the one examined.
@@ -163,48 +151,16 @@ Verdict Migrate(sqlite3* db, std::string* why) {
   return v;
 }
 
-// ---- setting a file aside -----------------------------------------------------------------------
-// Renames from to to unless to exists. 0, or errno.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A filesystem without RENAME_NOREPLACE: look first.
-  if (access(to.c_str(), F_OK) == 0) return EEXIST;
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// Moves file (with its -wal and -shm, if any, so the copy opens as it was) to
-// file.corrupt-<UTC time>, never over an existing file. The new name, or empty with *why.
-std::string SetAside(const fs::path& file, std::string* why) {
-  const std::string stem = file.string() + ".corrupt-" + UtcStamp(NowUtcMillis());
-  for (int n = 1; n <= 100; ++n) {
-    const std::string to = n == 1 ? stem : stem + "-" + std::to_string(n);
-    const int err = RenameNoReplace(file.string(), to);
-    if (err == EEXIST) continue;
-    if (err != 0) {
-      *why = std::strerror(err);
-      return "";
-    }
-    for (const char* companion : {"-wal", "-shm"}) {
-      const int e = RenameNoReplace(file.string() + companion, to + companion);
-      if (e != 0 && e != ENOENT) {
-        *why = std::string("cannot move its ") + companion + " file: " + std::strerror(e);
-        return "";
-      }
-    }
-    return to;
-  }
-  *why = "too many set-aside copies already";
-  return "";
-}
-
 // ---- opening ------------------------------------------------------------------------------------
 // Opens file and examines it; *id is the file examined.
+// NOTE: the connection does not fold the log back when it closes until the file is known to be
+// ours: a bad file is kept as it was, its -wal and all.
 Verdict Connect(const fs::path& file, int flags, Connection* c, FileId* id, std::string* why) {
   if (sqlite3_open_v2(file.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
     *why = c->db ? sqlite3_errmsg(c->db) : "out of memory";
     return Verdict::Failed;
   }
+  sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(c->db, RecordStore::kCloseWaitMs);
   *id = IdOf(file);
   return Examine(c->db, why);
@@ -216,6 +172,7 @@ Verdict Connect(const fs::path& file, int flags, Connection* c, FileId* id, std:
 // NOTE: the log is folded back into the file here, at start-up, and by the last connection to
 // close, never by a commit: that fold waits for the disk (tens of ms), and a commit runs in a frame.
 void Tune(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   std::string mode;
   QueryText(db, "PRAGMA journal_mode = WAL", &mode);
   sqlite3_exec(db, "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
@@ -224,6 +181,74 @@ void Tune(sqlite3* db) {
 
 void Off(std::ostream& messages, const std::string& why) {
   messages << "orbivane: records are off: " << why << "\n";
+}
+
+// What one pass of opening came to: the file is open and ours, or to be looked at again (it was
+// set aside or replaced meanwhile), or records are off (said on messages).
+enum class Pass { Opened, Again, Off };
+
+void SaySetAside(std::ostream& messages, const fs::path& file, const std::string& to) {
+  messages << "orbivane: " << file.string() << " was damaged or not a records database; kept it as "
+           << to << " and started a new one\n";
+}
+
+// Sets aside the bad file examined as id, holding the folder lock.
+Pass SetAsideBad(const fs::path& file, const FileId& id, std::ostream& messages) {
+  if (!(IdOf(file) == id)) return Pass::Again;  // another game replaced it meanwhile
+  const AsideResult r = SetAside(file);
+  if (r.outcome == AsideResult::Outcome::Gone) return Pass::Again;  // another game moved it first
+  if (r.outcome == AsideResult::Outcome::Failed) {
+    Off(messages, file.string() + " is not a records database and cannot be moved aside: " + r.why);
+    return Pass::Off;
+  }
+  SaySetAside(messages, file, r.to);
+  return Pass::Again;
+}
+
+// Opens and examines the file holding the folder lock, so that no game opens it while another
+// moves it; a bad one is set aside there and then. Opened with the verdict in *v otherwise.
+Pass Look(const fs::path& file, Connection* c, FileId* id, Verdict* v, std::ostream& messages) {
+  FolderLock lock(file.parent_path(), FolderLock::Mode::Exclusive);
+  std::string to;  // a set-aside that a killed game left half done, finished here
+  std::string why = FinishSetAside(file, &to);
+  if (!to.empty()) SaySetAside(messages, file, to);
+  if (why.empty()) why = NotRegular(file);
+  if (!why.empty()) {
+    Off(messages, why);
+    return Pass::Off;
+  }
+  *v = Connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, c, id, &why);
+  if (*v == Verdict::Failed) {
+    Off(messages, file.string() + ": " + why);
+    return Pass::Off;
+  }
+  if (*v != Verdict::Foreign) return Pass::Opened;
+  sqlite3_close(c->release());
+  return SetAsideBad(file, *id, messages);
+}
+
+// One pass: the file looked at, then started or migrated when it is blank or older.
+Pass OpenPass(const fs::path& file, Connection* c, std::ostream& messages) {
+  FileId id;
+  Verdict v = Verdict::Failed;
+  if (const Pass p = Look(file, c, &id, &v, messages); p != Pass::Opened) return p;
+  std::string why;
+  if (v == Verdict::Ours || v == Verdict::Blank) {
+    if (sqlite3_db_readonly(c->db, "main") == 1) {
+      Off(messages, file.string() + " is read-only");
+      return Pass::Off;
+    }
+    Tune(c->db);
+    v = Migrate(c->db, &why);
+  }
+  if (v == Verdict::Ours) return Pass::Opened;
+  if (v == Verdict::Later) Off(messages, file.string() + " was written by a later version of orbivane");
+  if (v == Verdict::Failed) Off(messages, file.string() + ": " + why);
+  if (v != Verdict::Foreign) return Pass::Off;
+  // Damage found inside the migration's transaction.
+  sqlite3_close(c->release());
+  FolderLock lock(file.parent_path(), FolderLock::Mode::Exclusive);
+  return SetAsideBad(file, id, messages);
 }
 
 }  // namespace
@@ -265,46 +290,19 @@ std::unique_ptr<RecordStore> RecordStore::Open(const fs::path& file, std::ostrea
     Off(messages, "cannot create " + file.parent_path().string() + ": " + ec.message());
     return nullptr;
   }
-  // A bad file is set aside and the next pass starts a new one; a file replaced by another game
-  // meanwhile is examined again instead.
+  // A bad file is set aside and the next pass starts a new one; a file replaced or moved by another
+  // game meanwhile is examined again instead.
   for (int pass = 0; pass < 3; ++pass) {
     Connection c;
-    FileId id;
-    std::string why;
-    Verdict v = Connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &c, &id, &why);
-    if (v == Verdict::Ours || v == Verdict::Blank) {
-      if (sqlite3_db_readonly(c.db, "main") == 1) {
-        Off(messages, file.string() + " is read-only");
-        return nullptr;
-      }
-      Tune(c.db);
-      v = Migrate(c.db, &why);
-    }
-    if (v == Verdict::Ours) {
-      std::unique_ptr<RecordStore> store(new RecordStore(c.release(), file, &messages));
-      if (!store->Prepare()) {
-        Off(messages, file.string() + ": " + store->lasterror_);
-        return nullptr;
-      }
-      return store;
-    }
-    if (v == Verdict::Later) {
-      Off(messages, file.string() + " was written by a later version of orbivane");
+    const Pass p = OpenPass(file, &c, messages);
+    if (p == Pass::Off) return nullptr;
+    if (p == Pass::Again) continue;
+    std::unique_ptr<RecordStore> store(new RecordStore(c.release(), file, &messages));
+    if (!store->Prepare()) {
+      Off(messages, file.string() + ": " + store->lasterror_);
       return nullptr;
     }
-    if (v == Verdict::Failed) {
-      Off(messages, file.string() + ": " + why);
-      return nullptr;
-    }
-    sqlite3_close(c.release());
-    if (!(IdOf(file) == id)) continue;
-    const std::string aside = SetAside(file, &why);
-    if (aside.empty()) {
-      Off(messages, file.string() + " is not a records database and cannot be moved aside: " + why);
-      return nullptr;
-    }
-    messages << "orbivane: " << file.string() << " was damaged or not a records database; kept it as "
-             << aside << " and started a new one\n";
+    return store;
   }
   Off(messages, file.string() + " keeps changing under the game");
   return nullptr;
@@ -314,6 +312,8 @@ std::unique_ptr<RecordStore> RecordStore::OpenToRead(const fs::path& file, std::
   why->clear();
   std::error_code ec;
   if (!fs::exists(file, ec)) return nullptr;
+  FolderLock lock(file.parent_path(), FolderLock::Mode::Shared);
+  if (*why = NotRegular(file); !why->empty()) return nullptr;
   Connection c;
   FileId id;
   const Verdict v = Connect(file, SQLITE_OPEN_READONLY, &c, &id, why);

@@ -12,8 +12,12 @@
 // one leaves a file from a later release alone.
 // Errors: nothing throws. Every problem is one line on the message stream given to Open:
 //   - a folder or file that cannot be made, opened or written: records are off for the run;
+//   - a file (or its -wal or -shm) that is not a regular file, such as a FIFO, a socket or a
+//     device: refused before it is opened, records are off;
 //   - a file that is not a records database, or a damaged one: renamed aside to
-//     records.sqlite.corrupt-<UTC time> (never overwritten or deleted) and a new one started.
+//     records.sqlite.corrupt-<UTC time> with its -wal and -shm (never overwritten, deleted or
+//     folded together) and a new one started; a game killed while doing so leaves the rest to the
+//     next game to open the records (records_aside.h). Games opening at once take turns at this.
 // Every statement is prepared once; text from outside (the seed) is only ever a bound parameter.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The orbivane program's command line as a shell sees it: output streams and exit statuses, with
 // no display at all, so an option that opened a window would fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -13,14 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program with the arguments, no display, and an empty temporary data folder and home;
-// *wrote tells whether anything appeared in either.
-ProgramResult RunOrbivane(const std::vector<std::string>& args, bool* wrote) {
+// Runs the program with the arguments, no display, and an empty temporary data folder and home
+// (made ready by prepare, when given, before the run); *wrote tells whether anything appeared in
+// either. A run that takes more than 20 s is ended (status 124).
+template <typename Prepare = void (*)(const fs::path&)>
+ProgramResult RunOrbivane(const std::vector<std::string>& args, bool* wrote, Prepare prepare = [](const fs::path&) {}) {
   const fs::path dir = ScratchDir("orbivane-cli");
   fs::create_directories(dir / "data");
   fs::create_directories(dir / "home");
-  const std::string prefix = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + ShellQuoted((dir / "data").string()) +
-                             " HOME=" + ShellQuoted((dir / "home").string());
+  prepare(dir / "data");
+  const std::string prefix = "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
+                             ShellQuoted((dir / "data").string()) + " HOME=" + ShellQuoted((dir / "home").string());
   ProgramResult r = RunProgram(prefix, ORBIVANE_GAME, args, dir);
   *wrote = !fs::is_empty(dir / "data") || !fs::is_empty(dir / "home");
   fs::remove_all(dir);
@@ -67,6 +71,20 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
     }
     EXPECT_FALSE(wrote) << note << ": no game was played, so no records file";
   }
+}
+
+// Regression: --records on a FIFO waited for ever.
+TEST(OrbivaneProgram, RecordsOnAFifoAreRefusedAtOnce) {
+  std::string fifo;
+  bool wrote = false;
+  ProgramResult r = RunOrbivane({"--records"}, &wrote, [&](const fs::path& data) {
+    fs::create_directories(data / "orbivane");
+    fifo = (data / "orbivane" / "records.sqlite").string();
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "orbivane: --records: " + fifo + " is not a regular file\n");
 }
 
 }  // namespace
