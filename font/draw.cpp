@@ -1,5 +1,6 @@
-// Measuring and drawing text with a font: height, linelength, line, Size and Draw.
-// Codes above 255 are measured and drawn as their low 8 bits (Font::CharWidth, frame c & 255).
+// Measuring and drawing text with a font: height, linelength, line, Size and Draw, and their UTF-8
+// forms. Each code point (a surrogate pair is one) is measured and drawn by the glyph FindGlyph
+// gives, kerned against the code point before it on its line.
 // Scaled positions are computed in 32-bit floats and truncated toward zero (saturating).
 #include <algorithm>
 
@@ -18,10 +19,13 @@ constexpr int32_t kSizeLookback = -1;  // the default, 9
 
 bool IsSeparator(char16_t c) { return c == 10 || c == 255; }
 
-// Unwrapped width: the sum of the advances, the spacing after the last character included.
+// Unwrapped width: the sum of the advances and kerning, the spacing after the last character
+// included.
 int32_t RunWidth(const Font& f, std::u16string_view text) {
   int32_t w = 0;
-  for (char16_t c : text) w = AddWrap(w, AddWrap(f.CharWidth(c), f.hspacing));
+  ForEachGlyph(f, text, [&](const GlyphCell& g, int32_t kern, std::size_t, int) {
+    w = AddWrap(w, AddWrap(AddWrap(g.width, f.hspacing), kern));
+  });
   return w;
 }
 
@@ -52,14 +56,18 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
   float sx = 1, sy = 1;
   if (unscaled == 0) GetScale(sx, sy);
   int32_t pen = 0;
-  for (char16_t c : text) {
+  ForEachGlyph(f, text, [&](const GlyphCell& g, int32_t kern, std::size_t, int) {
+    if (kern != 0) pen = TruncSat(float(pen) + float(kern) * sx);
     const int32_t gx = AddWrap(x, pen);
-    if (pixmap)
-      RenderGlyphToPixmap(f, c, gx, y, pixmap);
-    else
-      DrawImage(f.image, float(gx), float(y), c & 255);
-    pen = TruncSat(float(pen) + float(AddWrap(f.hspacing, f.CharWidth(c))) * sx);
-  }
+    if (!g.image) {
+      // a box of a font without cells: nothing to draw
+    } else if (pixmap) {
+      RenderCellToPixmap(f, g, gx, y, pixmap);
+    } else {
+      DrawImage(*g.image, float(gx), float(y), g.frame);
+    }
+    pen = TruncSat(float(pen) + float(AddWrap(f.hspacing, g.width)) * sx);
+  });
   return TruncSat(float(pen) - float(f.hspacing) * sx);
 }
 
@@ -83,7 +91,7 @@ Vector Font::Size(const String& text, std::optional<Vector> box) const {
     ++lines;
   };
   if (box && box->x != 0) {
-    for (const linedata& l : WrapLines(text, box->x, AdvanceTable(*this), kSizeLookback))
+    for (const linedata& l : WrapLines(text, box->x, *this, kSizeLookback))
       measure(l.text);
   } else {
     std::size_t from = 0;
@@ -117,7 +125,7 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
   std::vector<LaidLine> lines;
   if (boxw != 0) {
     if (Ref<Font> self = weak_from_this().lock()) fontmodule().measurefont = self;
-    wrapped = WrapLines(t, TruncSat(float(boxw) / sx), AdvanceTable(*this), kDrawLookback);
+    wrapped = WrapLines(t, TruncSat(float(boxw) / sx), *this, kDrawLookback);
     lines.reserve(wrapped.size());
     for (const linedata& l : wrapped) lines.push_back({l.text, l.width});
   } else {
@@ -149,6 +157,20 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
     lineY = TruncSat(float(lineY) + float(height()) * sy);
   }
   return result;
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------------
+
+int32_t Font::linelengthUtf8(std::string_view utf8) const { return linelength(FromUtf8(utf8)); }
+
+Vector Font::SizeUtf8(std::string_view utf8, std::optional<Vector> box) const {
+  return Size(FromUtf8(utf8), box);
+}
+
+Vector Font::DrawUtf8(std::string_view utf8, int32_t x, int32_t y, int32_t align,
+                      std::optional<Vector> box, int32_t draw, int32_t unscaled,
+                      const Ref<Pixmap>& pixmap) {
+  return Draw(FromUtf8(utf8), x, y, align, box, draw, unscaled, pixmap);
 }
 
 }  // namespace orbivane

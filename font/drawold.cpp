@@ -1,7 +1,8 @@
 // The single-pass layout (Font::DrawOld): one walk over the characters, breaking at 10, 13 and 255
 // and before the first character that does not fit, moving the unfinished word to the next line
-// when a space or hyphen came earlier on the line. Never hyphenates. Characters are measured and
-// tested by their low 8 bits; the text keeps its full codes.
+// when a space or hyphen came earlier on the line. Never hyphenates. Each code point is measured by
+// the glyph that draws it (kerned against the one before it on its line); a surrogate pair is one
+// character that a line never splits, though it counts as two in the characters consumed.
 //
 // NOTE: a line's characters are always one stretch of the text, so lines are kept as (first, count)
 // while laying out and get their text only when someone wants it; measuring allocates per line only.
@@ -39,9 +40,22 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
   if (!f.image) return Vector{};
   float sx = 1, sy = 1;
   if (unscaled == 0) GetScale(sx, sy);
-  // Bare glyph widths (the overflow test) and advances, spacing included (the line widths).
-  std::array<int32_t, 256> cw, adv;
-  for (int32_t c = 0; c < 256; ++c) cw[c] = f.CharWidth(c), adv[c] = AddWrap(f.hspacing, cw[c]);
+  const bool kerns = Kerns(f);
+  // The code point at index k, and the kerning between it and the one before it on a line that
+  // starts at first (0 at the line's start).
+  auto code = [&](std::size_t k) { return text[k] < 0xD800 ? int32_t(text[k]) : CodePointAt(text, k); };
+  auto kern = [&](std::size_t k, std::size_t first) {
+    if (!kerns || k <= first) return 0;
+    std::size_t q = k - 1;
+    if (JoinedAt(text, q) && q > first) --q;
+    return f.set->Kerning(code(q), code(k));
+  };
+  // What the character at k adds to its line: its advance, the spacing and its kerning (nothing
+  // for the low half of a surrogate pair).
+  auto advance = [&](std::size_t k, std::size_t first) {
+    if (JoinedAt(text, k)) return 0;
+    return AddWrap(AddWrap(f.hspacing, f.GlyphWidth(code(k))), kern(k, first));
+  };
   const bool wrap = box && box->x != 0;
   const bool limitheight = box && box->y != 0;
   std::size_t n = text.size();
@@ -55,18 +69,22 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
     Stretch& cur = lines.back();
     if (cur.count == 0) cur.first = k;
     ++cur.count;
-    cur.l = TruncSat(float(cur.l) + float(adv[text[k] & 255]) * sx);
+    cur.l = TruncSat(float(cur.l) + float(advance(k, cur.first)) * sx);
   };
 
   std::size_t brk = 0;  // 1-based break place; 0 = none
   bool stopped = false;
   for (std::size_t p = 1; p <= n;) {
-    const int32_t c = text[p - 1] & 255;
+    const int32_t c = code(p - 1);
     if (c == 32 || c == 45) brk = p;
     const bool lineend = isnewline(c) != 0;
     Stretch* cur = &lines.back();
     bool ends = lineend;
-    if (!ends && wrap) ends = float(cur->l) + float(cw[c]) * sx > float(box->x);
+    // The overflow test takes the bare glyph width (and its kerning), without the spacing.
+    if (!ends && wrap && !JoinedAt(text, p - 1)) {
+      const int32_t k = cur->count ? kern(p - 1, cur->first) : 0;
+      ends = float(cur->l) + float(AddWrap(f.GlyphWidth(c), k)) * sx > float(box->x);
+    }
     bool nothingtoplace = false;
     if (ends) {
       lineY = TruncSat(float(lineY) + float(AddWrap(f.vspacing, f.charh)) * sy);
@@ -79,7 +97,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
         if (brk < p) {  // word move: the characters after the break go to the new line
           const std::size_t k = p - brk - 1;
           for (std::size_t q = p - 1; q > brk; --q)
-            cur->l = TruncSat(float(cur->l) - float(adv[text[q - 1] & 255]) * sx);
+            cur->l = TruncSat(float(cur->l) - float(advance(q - 1, cur->first)) * sx);
           cur->count -= k;
           result.z = SubWrap(result.z, int32_t(k));
           p = brk + 1;

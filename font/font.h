@@ -1,17 +1,21 @@
-// font: bitmap fonts in our own file format ("gont", and the older "font"), and measuring, wrapping,
-// laying out and drawing text with them, on the screen or into a pixmap.
+// font: bitmap fonts in our own file format ("gont", the older "font", and "gset" font sets), and
+// measuring, wrapping, laying out and drawing text with them, on the screen or into a pixmap.
 // Not here: blending pixels (colour/), talking to the window (platform/).
 //
 //   Ref<Font> f = loadfont(u"incbin::vemofont.ift");     // the first font loaded becomes the default
 //   drawtext(u"Resources:", 8, 4);                       // default font, current colour
 //   int w = fonttextwidth(u"160");
 //   Vector ext = f->Draw(u"Enter seed", 0, 300, Font::CENTER, Vector::Create(800, 0, 0));
+//   f->DrawUtf8("Привет, € — naïve", 0, 20);            // UTF-8 from a std::string
 //
-// A font has glyphs and widths for codes 0..255. Codes above 255 have no glyph of their own: they are
-// measured and drawn as their low 8 bits, like the single-pass layout does (never an index outside
-// the 256-entry tables). A width table shorter than 256 entries reads as 0 past its end.
-// Error convention: Font::Read returns nullptr for an unknown magic or an undecodable glyph sheet or
-// width table, and lets StreamError("Error reading from stream") out when the data ends early.
+// A font record has glyphs and widths for codes 0..255. A font set (a "gset" file, see FontSet
+// below) adds pages of 256 glyphs for any other blocks of Unicode, kerning pairs and a replacement
+// glyph. Text is UTF-16: a surrogate pair is one code point. A code point the font lacks is drawn
+// by the first of its fallbacks that has it, else by its replacement glyph, else by a box; it is
+// never drawn as another character. A width table shorter than 256 entries reads as 0 past its end.
+// Error convention: Font::Read returns nullptr for an unknown magic, an undecodable glyph sheet or
+// width table, or a font set that breaks its limits, and lets StreamError("Error reading from
+// stream") out when the data ends early.
 // The writers whose success is 0 (Font::Write, writeinttable, Font::Export) return -1 for what they
 // cannot store; Write and writeinttable refuse before writing a byte, so whatever they report
 // written reads back equal. A failing stream lets its own StreamError out of every writer.
@@ -21,7 +25,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "../geometry/geometry.h"
@@ -29,8 +35,11 @@
 #include "../image/pixmap.h"
 #include "../runtime/stream.h"
 #include "../runtime/strings.h"
+#include "wrap.h"
 
 namespace orbivane {
+
+class FontSet;
 
 // ---- the font record ---------------------------------------------------------------------------
 // NOTE: a font shares itself so that Draw can make it the measuring font; a font that no Ref owns
@@ -52,9 +61,20 @@ class Font : public std::enable_shared_from_this<Font> {
   int32_t vspacing = 0;                   // extra pixels between lines (may be negative)
   int32_t pixrgb = 0;                     // ARGB override colour for pixmap rendering
   int32_t usepixrgb = 0;                  // 1 while the override is on
+  // ---- beyond codes 0..255 ----
+  Ref<FontSet> set;                       // pages, kerning pairs, replacement; nullptr: one page
+  int32_t usekerning = 1;                 // 0: the set's kerning pairs are not applied
+  std::vector<Ref<Font>> fallbacks;       // tried in order for a code point this font lacks
 
-  // Advance of a code from the table: codes are taken by their low 8 bits; 0 past a short table.
+  // Advance of a code from this record's table: codes are taken by their low 8 bits; 0 past a
+  // short table.
   int32_t CharWidth(int32_t code) const;
+  // Advance (without hspacing) of the glyph that draws the code point: see the header's top.
+  int32_t GlyphWidth(int32_t codepoint) const;
+  // 1 when the font itself (not a fallback) has a glyph for the code point: 0..255 always.
+  int32_t HasGlyph(int32_t codepoint) const;
+  // The kerning adjustment in pixels between two code points (0 with usekerning 0).
+  int32_t Kerning(int32_t first, int32_t second) const;
 
   // ---- measuring and drawing ----
   // charh + vspacing.
@@ -76,6 +96,14 @@ class Font : public std::enable_shared_from_this<Font> {
   Vector DrawOld(const String& text, int32_t x, int32_t y, int32_t align = LALIGN,
                  std::optional<Vector> box = std::nullopt, int32_t draw = 1, int32_t unscaled = 0,
                  const Ref<Pixmap>& pixmap = nullptr);
+
+  // The same for UTF-8 text (a user's std::string): decoded with FromUtf8 (an invalid byte
+  // becomes U+FFFD).
+  int32_t linelengthUtf8(std::string_view utf8) const;
+  Vector SizeUtf8(std::string_view utf8, std::optional<Vector> box = std::nullopt) const;
+  Vector DrawUtf8(std::string_view utf8, int32_t x, int32_t y, int32_t align = LALIGN,
+                  std::optional<Vector> box = std::nullopt, int32_t draw = 1, int32_t unscaled = 0,
+                  const Ref<Pixmap>& pixmap = nullptr);
 
   // ---- pixmap rendering ----
   int32_t setpixcolor(int32_t argb);   // pixrgb = argb, usepixrgb = 1
@@ -127,6 +155,87 @@ std::optional<std::vector<int32_t>> readinttable(Stream& s);
 // (d, |n| / d, 0) for every divisor d of |n|, in increasing d; O(sqrt |n|).
 std::vector<Vector> factorpairs(int64_t n);
 
+// ---- font sets ---------------------------------------------------------------------------------
+// A font set covers any code points: its Font record is the page of codes 0..255, and the set adds
+// a page of 256 glyphs for each further block of Unicode it covers (block b holds the code points
+// b * 256 .. b * 256 + 255), each page a font record of its own (frame c, charw[c]) with a note of
+// which of its codes the set has; kerning pairs; and the glyph that stands for a missing code point.
+// Lines are laid out with the Font's own metrics (charh, hspacing, vspacing) whatever page a glyph
+// comes from; a glyph is drawn from its own page's cell (its image frame, maxw x charh).
+//
+// The "gset" file (integers little-endian, every count checked before anything is read for it):
+//   magic        4   "gset" (67 73 65 74)
+//   version      2   1
+//   page count   2   1 to kMaxFontPages
+//   per page:    block (2, 0 to 0x10FF, strictly increasing, the first 0), coverage (32 bytes: bit
+//                c % 8 of byte c / 8 set when the set has code block * 256 + c; all 256 for block
+//                0), then the page's font record exactly as Font::Write writes a "gont" file
+//   replacement  1   0: none (a box is drawn); 1: its advance (int32) and its cell as a PNG
+//                    datastream follow
+//   pair count   4   0 to kMaxKernPairs
+//   per pair:    first (4), second (4) code points, each 0 to 0x10FFFF, adjust (2, signed pixels);
+//                in increasing (first, second) order, no pair twice
+// A font whose set has no page beyond block 0, no pair and no replacement is written as the plain
+// "gont" file of its record, byte for byte as a font without a set.
+inline constexpr int32_t kMaxFontPages = 0x1100;      // every block of Unicode once
+inline constexpr int32_t kMaxKernPairs = 1 << 20;
+
+// One page of a set: the glyphs of one block of 256 code points.
+struct FontPage {
+  int32_t block = 0;                      // code point >> 8
+  Ref<Font> glyphs;                       // frame c and charw[c] are code point block * 256 + c
+  std::array<uint8_t, 32> coverage{};     // bit c: the set has code point block * 256 + c
+  bool Has(int32_t c) const { return (coverage[std::size_t(c) >> 3] >> (c & 7)) & 1; }
+  void Cover(int32_t c) { coverage[std::size_t(c) >> 3] |= uint8_t(1u << (c & 7)); }
+};
+
+// A kerning pair: between first and second the pen moves by adjust pixels (negative: closer).
+struct KernPair {
+  int32_t first = 0, second = 0, adjust = 0;
+  bool operator==(const KernPair&) const = default;
+};
+
+// The pages beyond codes 0..255, the kerning pairs and the replacement glyph of a font set.
+class FontSet {
+ public:
+  // Adds or replaces the page of its block (1 to 0x10FF; block 0 is the Font record itself).
+  // Returns false, changing nothing, for a block outside that range or a page without glyphs.
+  bool AddPage(const FontPage& page);
+  // The page of a block, nullptr when the set has none.
+  const FontPage* Page(int32_t block) const;
+  // The pages in increasing block order.
+  const std::vector<FontPage>& Pages() const { return pages_; }
+
+  // Replaces the kerning pairs (sorted; of a pair given twice the last counts; adjust 0 dropped).
+  void SetKerning(std::vector<KernPair> pairs);
+  const std::vector<KernPair>& KerningPairs() const { return pairs_; }
+  // The adjustment between two code points, 0 for a pair the set does not have.
+  int32_t Kerning(int32_t first, int32_t second) const {
+    if (uint32_t(first) < 256u && uint32_t(second) < 256u) {
+      if (latin_.empty()) return 0;
+      const int32_t a = latin_[std::size_t(first) << 8 | std::size_t(second)];
+      if (a != kFarKern) return a;
+    }
+    return KerningFar(first, second);
+  }
+
+  // The replacement glyph: a one-frame image and its advance; nullptr for none.
+  Ref<Image> replacement;
+  int32_t replacementw = 0;
+
+ private:
+  std::vector<FontPage> pages_;
+  std::vector<int16_t> index_;            // block -> position in pages_ + 1 (0 = none)
+  std::vector<KernPair> pairs_;
+  std::vector<int16_t> latin_;            // 256 x 256 adjustments of pairs within codes 0..255
+  static constexpr int16_t kFarKern = INT16_MIN;  // in latin_: look the pair up in pairs_
+  int32_t KerningFar(int32_t first, int32_t second) const;
+};
+
+// The code point at text[i] (a surrogate pair is one; a lone surrogate is itself) and how many code
+// units it takes (1 or 2).
+int32_t CodePointAt(std::u16string_view text, std::size_t i, int* units = nullptr);
+
 // ---- module functions --------------------------------------------------------------------------
 // Reads a font from the address; the first font read while there is no default becomes it.
 Ref<Font> loadfont(const String& url);
@@ -134,16 +243,26 @@ int32_t setfont(const Ref<Font>& font);
 // Draws with the font or the default; with neither, prints the text to standard output.
 int32_t drawtext(const String& text, float x, float y, const Ref<Font>& font = nullptr);
 int32_t fonttextwidth(const String& text, const Ref<Font>& font = nullptr);
-// Advance (charw + hspacing) in measurefont, else the default font; 0 with neither.
+// drawtext and fonttextwidth of UTF-8 text.
+int32_t DrawTextUtf8(std::string_view utf8, float x, float y, const Ref<Font>& font = nullptr);
+int32_t TextWidthUtf8(std::string_view utf8, const Ref<Font>& font = nullptr);
+// Advance (GlyphWidth + hspacing) in measurefont, else the default font; 0 with neither.
 int32_t fontcharwidth(int32_t code);
 // The advances (charw + hspacing) of the font's codes 0..255, the width table WrapLines and wraptext
-// take (wrap.h); a code above 255 measures as its low 8 bits there, as it does here.
+// take (wrap.h); a code above 255 measures as its low 8 bits there, as CharWidth does.
 std::array<int32_t, 256> AdvanceTable(const Font& f);
+// The lines of text wrapped at width as Draw wraps them: each code point measured by the glyph
+// that draws it (GlyphWidth + hspacing), kerning pairs applied within a line, a surrogate pair
+// never split; lookback -1 means the default (9).
+std::vector<linedata> WrapLines(std::u16string_view text, int32_t width, const Font& f,
+                                int32_t lookback = -1, int32_t hyphenate = 1,
+                                const String& suffix = u"");
 
 // The module's state, in one place; ResetFontModule() for tests.
 struct FontModule {
   Ref<Font> defaultfont;
   Ref<Font> measurefont;
+  std::map<int32_t, Ref<Image>> boxes;  // the box glyph of each cell height drawn so far
 };
 FontModule& fontmodule();
 void ResetFontModule();

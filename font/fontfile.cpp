@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "font/font.h"
+#include "font/layout_internal.h"
 #include "image/png.h"
 
 namespace orbivane {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int32_t kMagicGont = 0x746E6F67;  // "gont"
 constexpr int32_t kMagicFont = 0x746E6F66;  // "font", the older format
+constexpr int32_t kMagicSet = 0x74657367;   // "gset", a font set (fontset.cpp)
 
 // The glyph sheet and the width table as writepngstream writes them at level 9, the rows stored
 // unfiltered.
@@ -76,7 +78,12 @@ int32_t Font::CharWidth(int32_t code) const {
 }
 
 Ref<Font> Font::Read(Stream& s) {
-  int32_t magic = s.ReadInt();
+  const int32_t magic = s.ReadInt();
+  if (magic == kMagicSet) return ReadFontSet(s);
+  return ReadFontRecord(s, magic);
+}
+
+Ref<Font> ReadFontRecord(Stream& s, int32_t magic) {
   std::optional<int32_t> base, top;
   if (magic == kMagicGont) {
     base = s.ReadShort();
@@ -108,6 +115,7 @@ Ref<Font> Font::Read(Stream& s) {
 int32_t Font::Write(Stream& s) const { return Write(s, Sheet::Truecolour); }
 
 int32_t Font::Write(Stream& s, Sheet sheet) const {
+  if (NeedsFontSet(*this)) return WriteFontSet(*this, s, sheet);
   // What Read could not give back equal is refused before a byte is written.
   if (!SheetStorable(image) || !TableShape(charw.size()) || !Invertible(name) ||
       !Invertible(author))

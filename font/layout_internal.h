@@ -16,6 +16,63 @@
 
 namespace orbivane {
 
+// ---- glyphs -------------------------------------------------------------------------------------
+// Where the glyph of a code point is: the image and frame to draw, the cell it is clipped to in a
+// pixmap, and its advance (without hspacing).
+struct GlyphCell {
+  const Ref<Image>* image = nullptr;
+  int32_t frame = 0;
+  int32_t cellw = 0, cellh = 0;
+  int32_t width = 0;
+};
+
+// The glyph that draws a code point in f: its own (codes 0..255, then its set's pages), else the
+// first fallback that has one, else its set's replacement glyph, else a box of f's cell height.
+GlyphCell FindGlyphSlow(const Font& f, int32_t codepoint);
+inline GlyphCell FindGlyph(const Font& f, int32_t codepoint) {
+  if (uint32_t(codepoint) < 256u) return GlyphCell{&f.image, codepoint, f.maxw, f.charh, f.CharWidth(codepoint)};
+  return FindGlyphSlow(f, codepoint);
+}
+// True when f applies kerning pairs (it has some, and usekerning is not 0).
+inline bool Kerns(const Font& f) {
+  return f.usekerning != 0 && f.set && !f.set->KerningPairs().empty();
+}
+// True for the low half of a surrogate pair whose high half is text[i - 1].
+inline bool JoinedAt(std::u16string_view text, std::size_t i) {
+  return i > 0 && i < text.size() && (text[i] & 0xFC00) == 0xDC00 && (text[i - 1] & 0xFC00) == 0xD800;
+}
+
+// Calls fn(cell, kern, index, units) for each code point of text in order: its glyph, the kerning
+// between it and the code point before it (0 for the first), where it starts and how many code
+// units it takes.
+template <class Fn>
+void ForEachGlyph(const Font& f, std::u16string_view text, Fn&& fn) {
+  const bool kerns = Kerns(f);
+  int32_t prev = -1;
+  for (std::size_t i = 0; i < text.size();) {
+    int units = 1;
+    const int32_t cp = text[i] < 0xD800 ? int32_t(text[i]) : CodePointAt(text, i, &units);
+    const int32_t kern = kerns && prev >= 0 ? f.set->Kerning(prev, cp) : 0;
+    fn(FindGlyph(f, cp), kern, i, units);
+    prev = cp;
+    i += std::size_t(units);
+  }
+}
+
+// The pixmap branch of drawing one glyph cell: the cell's top-left at (x, y), recoloured by f's
+// override, clipped to the pixmap.
+void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap);
+
+// ---- the "gset" container (fontset.cpp) ---------------------------------------------------------
+// The font record of a "gont" or "font" file whose magic was just read (see Font::Read).
+Ref<Font> ReadFontRecord(Stream& s, int32_t magic);
+// A font set after its magic; nullptr for one that breaks the format or its limits.
+Ref<Font> ReadFontSet(Stream& s);
+// True when f has more than its record to store (a page beyond block 0, a pair, a replacement).
+bool NeedsFontSet(const Font& f);
+// Writes f as a "gset" file; 0, or -1 having written nothing (see Font::Write).
+int32_t WriteFontSet(const Font& f, Stream& s, Font::Sheet sheet);
+
 // ---- drawing ------------------------------------------------------------------------------------
 // Font::line over a view of a text: snaps (x, y) to stagger, draws each glyph (into the pixmap when
 // given) and returns the advance less the spacing after the last glyph.

@@ -45,7 +45,15 @@ int32_t fonttextwidth(const String& text, const Ref<Font>& font) {
 int32_t fontcharwidth(int32_t code) {
   const FontModule& m = fontmodule();
   const Ref<Font>& f = m.measurefont ? m.measurefont : m.defaultfont;
-  return f ? AddWrap(f->CharWidth(code), f->hspacing) : 0;
+  return f ? AddWrap(f->GlyphWidth(code), f->hspacing) : 0;
+}
+
+int32_t DrawTextUtf8(std::string_view utf8, float x, float y, const Ref<Font>& font) {
+  return drawtext(FromUtf8(utf8), x, y, font);
+}
+
+int32_t TextWidthUtf8(std::string_view utf8, const Ref<Font>& font) {
+  return fonttextwidth(FromUtf8(utf8), font);
 }
 
 }  // namespace orbivane

@@ -6,6 +6,7 @@
 
 #include "colour/blend.h"
 #include "font/font.h"
+#include "font/layout_internal.h"
 #include "runtime/arith.h"
 
 namespace orbivane {
@@ -37,14 +38,19 @@ int CompareText(const String& a, const String& b) {
 // past its right edge ends the glyph; within a column a row above is skipped and one at or past
 // the bottom ends the column. Positions are formed in 64 bits, so no pen position wraps.
 void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap) {
-  if (!pixmap) return;
-  Ref<Pixmap> glyph = ImagePixmap(f.image, int(uint32_t(code) & 255u));
+  RenderCellToPixmap(f, GlyphCell{&f.image, int32_t(uint32_t(code) & 255u), f.maxw, f.charh, 0}, x, y, pixmap);
+}
+
+// The cell of a glyph from any page (or the replacement or box), recoloured by f's override.
+void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap) {
+  if (!pixmap || !g.image) return;
+  Ref<Pixmap> glyph = ImagePixmap(*g.image, g.frame);
   if (!glyph) return;
   const int64_t pw = pixmap->Width(), ph = pixmap->Height();
   // NOTE: maxw and charh may exceed the frame (a font assembled by hand); past the frame the
   // cell is transparent, which would leave the target unchanged anyway.
-  const int cols = std::min(f.maxw, glyph->Width());
-  const int rows = std::min(f.charh, glyph->Height());
+  const int cols = std::min(g.cellw, glyph->Width());
+  const int rows = std::min(g.cellh, glyph->Height());
   for (int gx = 0; gx < cols; ++gx) {
     int64_t tx = int64_t(x) + gx;
     if (tx < 0) continue;

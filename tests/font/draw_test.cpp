@@ -34,7 +34,9 @@ TEST_F(DrawTest, HeightAndLineLength) {
   EXPECT_EQ(f->linelength(u""), 0);
   EXPECT_EQ(f->linelength(u"ab"), 11);
   EXPECT_EQ(f->linelength(u"ii"), 5);
-  EXPECT_EQ(f->linelength(String(1, char16_t('i' + 256))), 2);
+  // A code the font lacks measures as the box that draws it (half the cell height), never as
+  // its low byte.
+  EXPECT_EQ(f->linelength(String(1, char16_t('i' + 256))), 9);
   // A sum of 0 keeps its spacing: nothing is taken off.
   f->charw['z'] = -1;
   EXPECT_EQ(f->linelength(u"z"), 0);
@@ -196,13 +198,20 @@ TEST_F(DrawTest, BoxLimits) {
   EXPECT_TRUE(DrawnGlyphs().empty());
 }
 
-TEST_F(DrawTest, CodesAboveByteRangeDrawTheirLowByte) {
+// Codes above 255 used to draw as their low byte: U+0141 as 'A', U+010A as a line feed.
+TEST_F(DrawTest, CodesTheFontLacksDrawABoxNotTheirLowByte) {
   Ref<Font> f = MakeFont(5);
-  f->charw['A'] = 9;
-  const String text = {0x141, u'b', 0x10A, u'c'};  // 0x10A is no line end here
-  EXPECT_EQ(f->Draw(text, 0, 0), (Vector{24, 18, 0}));
-  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 'A'}, {9, 0, 'b'}, {14, 0, 10}, {19, 0, 'c'}}));
-  EXPECT_EQ(f->Size(text).x, 24);
+  f->charw['A'] = 7;
+  const String text = {0x141, u'b', 0x10A, u'c'};  // 0x10A is no line end either
+  EXPECT_EQ(f->Draw(text, 0, 0), (Vector{28, 18, 0}));
+  EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 0}, {9, 0, 'b'}, {14, 0, 0}, {23, 0, 'c'}}));
+  const DrawList& drawn = PendingDrawList();
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_NE(drawn[0].image, f->image);  // the box, 9 x 18, not a glyph of the font
+  EXPECT_EQ(drawn[0].image, drawn[2].image);
+  EXPECT_EQ(drawn[1].image, f->image);
+  EXPECT_EQ(ImageWidth(drawn[0].image), 9);
+  EXPECT_EQ(f->Size(text).x, 28);
 }
 
 TEST_F(DrawTest, PixmapTargetReceivesTheGlyphs) {

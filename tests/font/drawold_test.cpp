@@ -76,15 +76,15 @@ TEST_F(DrawOldTest, SpacingIsRemovedAfterTheLastCharacter) {
   EXPECT_EQ(Layout(*f, u"a bc", Vector{5, 0, 0}, &result), (Lines{{"a ", 3, 0}, {"bc", 3, 17}}));
 }
 
-TEST_F(DrawOldTest, CodesAboveByteRangeUseTheirLowByte) {
+// Codes above 255 used to be laid out as their low byte: U+0141 as 'A', U+010A as a line feed.
+TEST_F(DrawOldTest, CodesTheFontLacksAreBoxesNotTheirLowByte) {
   Ref<Font> f = MakeFont(1);
   f->charw['A'] = 5;
-  // 0x141 measures as 'A'; 0x10A ends a line like 10.
   const String text = {0x141, u'b', 0x10A, u'c'};
   Vector r = f->DrawOld(text, 0, 0);
-  EXPECT_EQ(r, (Vector{6, 36, 4}));
+  EXPECT_EQ(r, (Vector{20, 18, 4}));  // boxes 9 wide, and no line end
   EXPECT_EQ(testing::DrawnGlyphs(),
-            (std::vector<testing::Glyph>{{0, 0, 0x41}, {5, 0, 'b'}, {0, 18, 'c'}}));
+            (std::vector<testing::Glyph>{{0, 0, 0}, {9, 0, 'b'}, {10, 0, 0}, {19, 0, 'c'}}));
 }
 
 TEST_F(DrawOldTest, AlignsEachLineByItsOwnWidth) {

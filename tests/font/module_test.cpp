@@ -92,7 +92,7 @@ TEST_F(FontModuleTest, CharWidthMeasuresWithTheMeasuringFontFirst) {
   Ref<Font> def = MakeFont(6, 18, 1), other = MakeFont(3, 18, 2);
   setfont(def);
   EXPECT_EQ(fontcharwidth('a'), 7);
-  EXPECT_EQ(fontcharwidth('a' + 256), 7);  // codes above 255 measure as their low 8 bits
+  EXPECT_EQ(fontcharwidth('a' + 256), 10);  // a code the font lacks: its box, 9 wide
   // A Draw with a wrapping width makes its font the measuring font, and it stays so.
   other->Draw(u"abc", 0, 0, Font::LALIGN, Vector::Create(100, 0, 0), 0);
   EXPECT_EQ(fontmodule().measurefont, other);
