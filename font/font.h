@@ -64,7 +64,9 @@ class Font : public std::enable_shared_from_this<Font> {
   // ---- beyond codes 0..255 ----
   Ref<FontSet> set;                       // pages, kerning pairs, replacement; nullptr: one page
   int32_t usekerning = 1;                 // 0: the set's kerning pairs are not applied
-  std::vector<Ref<Font>> fallbacks;       // tried in order for a code point this font lacks
+  // Tried in order for a code point above 255 this font lacks (their own glyphs only, not their
+  // fallbacks). NOTE: fonts that name each other keep each other alive until one list is cleared.
+  std::vector<Ref<Font>> fallbacks;
 
   // Advance of a code from this record's table: codes are taken by their low 8 bits; 0 past a
   // short table.

@@ -143,6 +143,7 @@ TEST_F(FontSetTest, FallbacksAreTriedInOrder) {
   // Fonts that name each other do not loop.
   first->fallbacks = {f};
   EXPECT_EQ(f->GlyphWidth(0x4E2D), 9);
+  first->fallbacks.clear();  // they would keep each other alive
 }
 
 TEST_F(FontSetTest, KerningInDrawingMeasuringAndWrappingAndSwitchedOff) {
