@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font/wrap.h"
+#include "wrap.h"
 
 namespace orbivane::wrapping {
 
