@@ -33,17 +33,48 @@ struct DrawState {
   float scalex = 1.0f, scaley = 1.0f;
 };
 
+// One command: plain data, copied as bytes. An Image command names its image without owning it:
+// the list it was recorded in keeps the image alive (see DrawList).
 struct DrawCommand {
   DrawKind kind = DrawKind::Clear;
   // Rect/Oval/Image: x, y, w, h (Image: w, h = frame size x scale). Line: x1 = x, y1 = y, x2 = w, y2 = h.
   float x = 0, y = 0, w = 0, h = 0;
-  int lastpixel = 0;       // Line only
-  Ref<Image> image;        // Image only
-  int frame = 0;           // Image only
+  int lastpixel = 0;              // Line only
+  const Image* image = nullptr;   // Image only; alive while the list that recorded it is
+  int frame = 0;                  // Image only
   DrawState state;
 };
 
-using DrawList = std::vector<DrawCommand>;
+// A frame's commands in order, read as a vector of DrawCommand, and one reference to each image
+// they name (not one per command: a page of text is thousands of commands of one font's image).
+// A copy of the list keeps the images too. A command copied out of a list, or pushed into another
+// one with push_back, names its image only as long as a list holding that image lives.
+class DrawList {
+ public:
+  using value_type = DrawCommand;
+  using const_iterator = std::vector<DrawCommand>::const_iterator;
+  using iterator = const_iterator;
+
+  // Appends a command; an Image command's image is kept by this list from now on.
+  void Record(const DrawCommand& c, const Ref<Image>& image);
+  void push_back(const DrawCommand& c) { commands_.push_back(c); }
+  void clear();
+
+  std::size_t size() const { return commands_.size(); }
+  bool empty() const { return commands_.empty(); }
+  const DrawCommand& operator[](std::size_t i) const { return commands_[i]; }
+  const DrawCommand& at(std::size_t i) const { return commands_.at(i); }
+  const DrawCommand& front() const { return commands_.front(); }
+  const DrawCommand& back() const { return commands_.back(); }
+  const_iterator begin() const { return commands_.begin(); }
+  const_iterator end() const { return commands_.end(); }
+
+ private:
+  void Keep(const Ref<Image>& image);
+
+  std::vector<DrawCommand> commands_;
+  std::vector<Ref<Image>> images_;  // each image a command names, once
+};
 
 // ---- the input state -------------------------------------------------------------------------
 // What the backends write and the polled queries read.

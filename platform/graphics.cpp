@@ -66,9 +66,9 @@ GraphicsModule& gm() {
 // Float to int for colours: NaN gives 0, everything else is clamped first.
 int ClampChannel(int v) { return std::clamp(v, 0, 255); }
 
-void Record(DrawCommand c) {
+void Record(DrawCommand c, const Ref<Image>& image = nullptr) {
   c.state = gm().state;
-  gm().list.push_back(std::move(c));
+  gm().list.Record(c, image);
 }
 
 Backend& B() { return *gm().backend; }
@@ -95,6 +95,29 @@ void InputState::MergeModifiers() {
     const int left = 160 + 2 * (generic - 16);  // then its right key
     keys[generic] = keys[left] | keys[left + 1];
   }
+}
+
+// ---- the drawing list ------------------------------------------------------------------------------
+
+void DrawList::Record(const DrawCommand& c, const Ref<Image>& image) {
+  commands_.push_back(c);
+  if (image) Keep(image);
+}
+
+void DrawList::clear() {
+  commands_.clear();
+  images_.clear();
+}
+
+// NOTE: a frame draws from a handful of images, mostly one after another from the same one, so
+// only the last few are looked at: an image drawn again after many others is kept twice, which
+// costs one reference, never a search through every image of the frame.
+void DrawList::Keep(const Ref<Image>& image) {
+  constexpr std::size_t kLookBack = 8;
+  const std::size_t n = images_.size();
+  for (std::size_t k = n; k > 0 && n - k < kLookBack; --k)
+    if (images_[k - 1] == image) return;
+  images_.push_back(image);
 }
 
 Backend& SetBackend(std::unique_ptr<Backend> backend) {
@@ -286,14 +309,14 @@ void DrawRect(float x, float y, float w, float h) {
   DrawCommand c;
   c.kind = DrawKind::Rect;
   c.x = x, c.y = y, c.w = w, c.h = h;
-  Record(std::move(c));
+  Record(c);
 }
 
 void DrawOval(float x, float y, float w, float h) {
   DrawCommand c;
   c.kind = DrawKind::Oval;
   c.x = x, c.y = y, c.w = w, c.h = h;
-  Record(std::move(c));
+  Record(c);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, int lastpixel) {
@@ -301,7 +324,7 @@ void DrawLine(float x1, float y1, float x2, float y2, int lastpixel) {
   c.kind = DrawKind::Line;
   c.x = x1, c.y = y1, c.w = x2, c.h = y2;
   c.lastpixel = lastpixel;
-  Record(std::move(c));
+  Record(c);
 }
 
 void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
@@ -311,9 +334,9 @@ void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
   c.x = x, c.y = y;
   c.w = image->Width() * gm().state.scalex;
   c.h = image->Height() * gm().state.scaley;
-  c.image = image;
+  c.image = image.get();
   c.frame = frame;
-  Record(std::move(c));
+  Record(c, image);
 }
 
 // ---- polled input ----------------------------------------------------------------------------------

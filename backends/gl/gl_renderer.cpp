@@ -2,8 +2,10 @@
 // The same calls run on desktop OpenGL 3.3 core and on OpenGL ES 3.0 (WebGL2); only the shaders'
 // first lines differ.
 //
-// Shapes carry u < 0 and need no texture, so they join whatever batch is open; only a change from
-// one Image to another starts a new draw call. The fragment shader applies the masked rule: a
+// Everything is drawn as quads through one index buffer that never changes (0 1 2 0 2 3, then the
+// same four vertices on): a triangle is a quad whose last two corners coincide, so its second
+// triangle covers no pixel. Shapes carry u < 0 and need no texture, so they join whatever batch is
+// open; only a change from one Image to another starts a new draw call. The fragment shader applies the masked rule: a
 // pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
 // discarded. Coordinates are logical pixels with the origin at the top left corner; a pixel's
 // centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels. At a
@@ -33,13 +35,14 @@ namespace {
 const char* kVertexShader = ORBIVANE_GLSL R"(
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
-layout(location = 2) in vec4 col;
+layout(location = 2) in vec4 rgb;
+layout(location = 3) in float alpha;
 uniform vec2 view;
 out vec2 v_uv;
 out vec4 v_col;
 void main() {
   v_uv = uv;
-  v_col = col;
+  v_col = vec4(rgb.rgb, alpha);
   gl_Position = vec4(pos.x * 2.0 / view.x - 1.0, 1.0 - pos.y * 2.0 / view.y, 0.0, 1.0);
 }
 )";
@@ -91,10 +94,12 @@ void GlRenderer::Release() {
   if (!*alive_) return;
   glDeleteProgram(program_);
   glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
   if (targetfbo_) glDeleteFramebuffers(1, &targetfbo_);
   if (targettex_) glDeleteTextures(1, &targettex_);
-  program_ = vbo_ = vao_ = targetfbo_ = targettex_ = 0;
+  program_ = vbo_ = ibo_ = vao_ = targetfbo_ = targettex_ = 0;
+  vbobytes_ = iboquads_ = 0;
   targetw_ = targeth_ = 0;
   *alive_ = false;
   alive_ = std::make_shared<bool>(false);
@@ -126,14 +131,17 @@ bool GlRenderer::Init(std::string* error) {
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);  // part of the vertex array's state
+  for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+  const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, c.r)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, c.a)));
+  glBindVertexArray(0);
   *alive_ = true;
   return true;
 }
@@ -178,31 +186,26 @@ void GlRenderer::Begin(unsigned texture) {
       return;
     }
   }
-  batches_.push_back({texture, static_cast<int>(vertices_.size()), 0});
+  batches_.push_back({texture, static_cast<int>(vertices_.size() / 4), 0});
 }
 
-void GlRenderer::Push(float x, float y, float u, float v, const float* c) {
-  vertices_.push_back({x, y, u, v, c[0], c[1], c[2], c[3]});
+void GlRenderer::Quad(const float* xy, const float* uv, Colour c) {
+  for (int i = 0; i < 4; ++i) vertices_.push_back({xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1], c});
   ++batches_.back().count;
-}
-
-void GlRenderer::Quad(const float* xy, const float* uv, const float* c) {
-  static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : kOrder) Push(xy[2 * i], xy[2 * i + 1], uv[2 * i], uv[2 * i + 1], c);
 }
 
 namespace {
 const float kNoTexture[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 }
 
-void GlRenderer::AddRect(const DrawCommand& c, const float* rgba) {
+void GlRenderer::AddRect(const DrawCommand& c, Colour rgba) {
   const float xy[8] = {c.x, c.y, c.x + c.w, c.y, c.x + c.w, c.y + c.h, c.x, c.y + c.h};
   Begin(0);
   Quad(xy, kNoTexture, rgba);
 }
 
 // A fan of triangles whose chords stray at most a quarter pixel from the ellipse.
-void GlRenderer::AddOval(const DrawCommand& c, const float* rgba) {
+void GlRenderer::AddOval(const DrawCommand& c, Colour rgba) {
   const double rx = c.w / 2.0, ry = c.h / 2.0;
   const double cx = c.x + rx, cy = c.y + ry;
   const double r = std::max(std::abs(rx), std::abs(ry));
@@ -216,9 +219,10 @@ void GlRenderer::AddOval(const DrawCommand& c, const float* rgba) {
   for (int i = 1; i <= n; ++i) {
     const double a = 2.0 * std::numbers::pi * i / n;
     const double qx = cx + rx * std::cos(a), qy = cy + ry * std::sin(a);
-    Push(static_cast<float>(cx), static_cast<float>(cy), -1, -1, rgba);
-    Push(static_cast<float>(px), static_cast<float>(py), -1, -1, rgba);
-    Push(static_cast<float>(qx), static_cast<float>(qy), -1, -1, rgba);
+    const float xy[8] = {static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(px),
+                         static_cast<float>(py), static_cast<float>(qx), static_cast<float>(qy),
+                         static_cast<float>(qx), static_cast<float>(qy)};
+    Quad(xy, kNoTexture, rgba);  // one triangle: the last two corners are one point
     px = qx, py = qy;
   }
 }
@@ -226,7 +230,7 @@ void GlRenderer::AddOval(const DrawCommand& c, const float* rgba) {
 // A line is a quad of the line width around the segment between the two pixel centres, starting
 // half a pixel before the first centre and ending half a pixel before the last one, or half a
 // pixel beyond it with lastpixel: a horizontal line from x1 to x2 covers x1..x2-1, or x1..x2.
-void GlRenderer::AddLine(const DrawCommand& c, const float* rgba) {
+void GlRenderer::AddLine(const DrawCommand& c, Colour rgba) {
   const double x1 = c.x + 0.5, y1 = c.y + 0.5, x2 = c.w + 0.5, y2 = c.h + 0.5;
   const double half = c.state.linewidth / 2.0;
   const double len = std::hypot(x2 - x1, y2 - y1);
@@ -250,7 +254,7 @@ void GlRenderer::AddLine(const DrawCommand& c, const float* rgba) {
   Quad(xy, kNoTexture, rgba);
 }
 
-void GlRenderer::AddImage(const DrawCommand& c, const float* rgba) {
+void GlRenderer::AddImage(const DrawCommand& c, Colour rgba) {
   if (!c.image || c.frame < 0 || c.frame >= static_cast<int>(c.image->frames.size())) return;
   const Image& img = *c.image;
   const unsigned tex = TextureFor(img);
@@ -272,7 +276,7 @@ void GlRenderer::Build(const DrawList& frame) {
   vertices_.clear();
   batches_.clear();
   for (const DrawCommand& c : frame) {
-    const float rgba[4] = {c.state.r / 255.0f, c.state.g / 255.0f, c.state.b / 255.0f, c.state.alpha};
+    const Colour rgba{c.state.r, c.state.g, c.state.b, 0, c.state.alpha};
     switch (c.kind) {
       case DrawKind::Clear:  // everything before it is wiped anyway
         vertices_.clear();
@@ -284,6 +288,27 @@ void GlRenderer::Build(const DrawList& frame) {
       case DrawKind::Image: AddImage(c, rgba); break;
     }
   }
+}
+
+// NOTE: the vertex buffer keeps its size and is orphaned (given fresh storage of the same size)
+// before each frame's vertices go in, so a frame never waits for the GPU to finish reading the
+// last one; it is made larger, twice what is needed, only when a frame does not fit.
+void GlRenderer::Upload() {
+  const std::size_t quads = vertices_.size() / 4;
+  if (quads > iboquads_) {
+    const std::size_t cover = std::max<std::size_t>(quads * 2, 1024);
+    std::vector<GLuint> indices(cover * 6);
+    static const GLuint kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (std::size_t q = 0; q < cover; ++q)
+      for (int k = 0; k < 6; ++k) indices[q * 6 + k] = static_cast<GLuint>(q * 4 + kOrder[k]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
+    iboquads_ = cover;
+  }
+  const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+  if (bytes > vbobytes_) vbobytes_ = bytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbobytes_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
 }
 
 // Clears the bound framebuffer to black and draws the built frame on it, at width x height.
@@ -301,14 +326,15 @@ void GlRenderer::Submit(int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  Upload();
   for (const Batch& b : batches_) {
     if (b.count == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    const auto offset = static_cast<std::size_t>(b.first) * 6 * sizeof(GLuint);
+    glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
     ++lastdrawcalls;
   }
+  glBindVertexArray(0);
 }
 
 unsigned GlRenderer::Target(int width, int height) {

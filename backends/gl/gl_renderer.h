@@ -1,11 +1,16 @@
 // gl_renderer: turns a frame's drawing list into OpenGL 3.3 core (SDL backend) or OpenGL ES 3.0
 // (WebGL2, web backend) calls.
-// One vertex buffer per frame; a new draw call only where the texture changes (shapes need none,
-// so a run of shapes and images of one Image is one call). Needs a current GL context.
+// Every shape and image is a quad (four vertices; an oval is a fan of quads whose last two corners
+// are one point) indexed through one fixed index buffer, so a glyph costs four vertices of 24 bytes.
+// A new draw call only where the texture changes (shapes need none, so a run of shapes and images
+// of one Image is one call). The buffers are kept from frame to frame and grow only when a frame
+// needs more than any before it. Needs a current GL context.
 // At a drawing scale above 1 the frame is drawn at its logical size into a texture of its own, then
 // copied onto the window that many times larger, nearest neighbour (one framebuffer blit).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,32 +38,41 @@ class GlRenderer {
 
   // Statistics of the last frame, for tests and benchmarks.
   int lastdrawcalls = 0;
-  int lastvertices = 0;
+  int lastvertices = 0;  // four a quad
 
  private:
+  // The colour of a command: red, green and blue as bytes (normalised by GL), the alpha as a float
+  // so that the masked rule sees exactly the alpha the program set.
+  struct Colour {
+    uint8_t r, g, b, unused;
+    float a;
+  };
   struct Vertex {
     float x, y, u, v;  // u < 0: no texture
-    float r, g, b, a;
+    Colour c;
   };
   struct Batch {
     unsigned texture;
-    int first, count;
+    int first, count;  // in quads
   };
 
   unsigned TextureFor(const Image& image);
   void Begin(unsigned texture);
-  void Push(float x, float y, float u, float v, const float* rgba);
-  void Quad(const float* xy, const float* uv, const float* rgba);  // xy, uv: 4 corners in order
-  void AddRect(const DrawCommand& c, const float* rgba);
-  void AddOval(const DrawCommand& c, const float* rgba);
-  void AddLine(const DrawCommand& c, const float* rgba);
-  void AddImage(const DrawCommand& c, const float* rgba);
+  void Quad(const float* xy, const float* uv, Colour c);  // xy, uv: 4 corners in order
+  void AddRect(const DrawCommand& c, Colour col);
+  void AddOval(const DrawCommand& c, Colour col);
+  void AddLine(const DrawCommand& c, Colour col);
+  void AddImage(const DrawCommand& c, Colour col);
   void Build(const DrawList& frame);
+  // Uploads the built vertices, growing the buffers when they are too small.
+  void Upload();
   void Submit(int width, int height);
   // The framebuffer of the logical frame at that size, made or remade as needed; 0 if it cannot be.
   unsigned Target(int width, int height);
 
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::size_t vbobytes_ = 0;   // the vertex buffer's size
+  std::size_t iboquads_ = 0;   // quads the index buffer covers
   unsigned targetfbo_ = 0, targettex_ = 0;    // the logical frame at a scale above 1
   int targetw_ = 0, targeth_ = 0;
   int uview_ = -1, utex_ = -1;

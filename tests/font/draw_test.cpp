@@ -207,10 +207,10 @@ TEST_F(DrawTest, CodesTheFontLacksDrawABoxNotTheirLowByte) {
   EXPECT_EQ(DrawnGlyphs(), (Glyphs{{0, 0, 0}, {9, 0, 'b'}, {14, 0, 0}, {23, 0, 'c'}}));
   const DrawList& drawn = PendingDrawList();
   ASSERT_EQ(drawn.size(), 4u);
-  EXPECT_NE(drawn[0].image, f->image);  // the box, 9 x 18, not a glyph of the font
+  EXPECT_NE(drawn[0].image, f->image.get());  // the box, 9 x 18, not a glyph of the font
   EXPECT_EQ(drawn[0].image, drawn[2].image);
-  EXPECT_EQ(drawn[1].image, f->image);
-  EXPECT_EQ(ImageWidth(drawn[0].image), 9);
+  EXPECT_EQ(drawn[1].image, f->image.get());
+  EXPECT_EQ(drawn[0].image->Width(), 9);
   EXPECT_EQ(f->Size(text).x, 28);
 }
 

@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& o, const Drawn& d) {
 std::vector<Drawn> DrawnFrom() {
   std::vector<Drawn> out;
   for (const DrawCommand& c : PendingDrawList())
-    if (c.kind == DrawKind::Image) out.push_back({c.x, c.image.get(), c.frame});
+    if (c.kind == DrawKind::Image) out.push_back({c.x, c.image, c.frame});
   return out;
 }
 

@@ -121,6 +121,35 @@ TEST_F(Graphics, DrawingCallsAreRecordedWithTheirState) {
   EXPECT_EQ(GetAlpha(), 1.0f);
 }
 
+// A frame of text is thousands of commands of one image: the list holds the image once, keeps it
+// alive after the caller has let go of it, and a copy of the list (the headless backend's last
+// frame) keeps it too.
+TEST_F(Graphics, TheDrawingListKeepsEachImageOnceWhateverItsCommands) {
+  OpenGraphics(800, 600);
+  Ref<Image> sheet = LoadAnimImage(CreatePixmap(16, 8, PixelFormat::RGBA8888), 8, 8, 0, 2, 0);
+  Ref<Image> other = LoadAnimImage(CreatePixmap(4, 4, PixelFormat::RGBA8888), 4, 4, 0, 1, 0);
+  const Image* drawn = sheet.get();
+  Cls();
+  for (int i = 0; i < 1000; ++i) DrawImage(sheet, float(i), 0, i % 2);
+  DrawImage(other, 0, 0);
+  DrawImage(sheet, 5, 5, 1);
+  EXPECT_EQ(sheet.use_count(), 2) << "the caller's reference and the list's one";
+  sheet.reset();
+  ASSERT_EQ(PendingDrawList().size(), 1003u);
+  EXPECT_EQ(PendingDrawList()[1002].image, drawn);
+  EXPECT_EQ(PendingDrawList()[1002].image->frames.size(), 2u) << "alive while the list is";
+  Flip(0);
+  ASSERT_EQ(h->lastframe.size(), 1003u);
+  EXPECT_EQ(h->lastframe[999].frame, 0);
+  EXPECT_EQ(h->lastframe[1002].image->Width(), 8) << "the copy keeps the image";
+  std::weak_ptr<Image> gone = other;
+  other.reset();
+  EXPECT_FALSE(gone.expired()) << "held by the backend's copy of the frame";
+  Cls();
+  Flip(0);
+  EXPECT_TRUE(gone.expired()) << "let go with the last list naming it";
+}
+
 TEST_F(Graphics, FocusChangeClearsKeysButtonsCharactersAndWheel) {
   h->SetKey(65, true);
   h->SetButton(1, true);
