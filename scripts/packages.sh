@@ -4,10 +4,14 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgl-dev libgl1-mesa-dri libx11-dev)
 # The game's records of won games (SQLite, linked as the shared library).
 BUILD_PACKAGES+=(libsqlite3-dev)
+# The shared board (board/): HTTP through cpp-httplib, its database on SQLite or PostgreSQL (libpq).
+BUILD_PACKAGES+=(libcpp-httplib-dev libpq-dev)
 # orbivane-font reads TrueType, OpenType, PCF and BDF faces through FreeType.
 BUILD_PACKAGES+=(libfreetype-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils python3
                clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
+# The board's tests start a PostgreSQL server of their own (tests/board/postgres.py).
+TEST_PACKAGES+=(postgresql)
 # The window tests give the X server a desktop's Xft.dpi resource (xrdb).
 TEST_PACKAGES+=(x11-xserver-utils)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
