@@ -31,8 +31,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/store.h"
-#include "board/verifier.h"
+#include "store.h"
+#include "verifier.h"
 
 namespace httplib {
 class Server;

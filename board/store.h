@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "board/connection.h"
-#include "board/encoding.h"
+#include "connection.h"
+#include "encoding.h"
 
 namespace orbivane::board {
 

@@ -17,6 +17,7 @@
 
 #include "board/board.h"
 #include "board/store.h"
+#include "tests/board/stand_in_verifier.h"
 #include "tests/run_program.h"
 
 namespace orbivane::testing {
@@ -60,25 +61,6 @@ class TestDatabase {
 
  private:
   std::string server_, url_, name_;
-};
-
-// A stand-in for the re-simulation: "win SEED MS" is a win of SEED in MS milliseconds (anything
-// may follow, to make replays that differ), everything else is refused with "not a win".
-class StandInVerifier final : public Verifier {
- public:
-  Verdict Verify(std::string_view replay, int64_t maxframes) const override {
-    Verdict v;
-    std::istringstream in{std::string(replay)};
-    std::string word;
-    in >> word >> v.seed >> v.ms;
-    v.frames = v.ms / 30;
-    v.version = "test";
-    if (word != "win" || !in || v.seed.empty()) v.reason = "not a win";
-    else if (v.frames > maxframes) v.reason = "too many frames";
-    else v.won = true;
-    return v;
-  }
-  int formatversion() const override { return 0; }
 };
 
 // A board on 127.0.0.1 at a free port, serving from its own thread until it goes.
