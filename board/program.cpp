@@ -25,7 +25,7 @@ const char* Usage() {
          "                      [--max-replay BYTES] [--max-frames N]\n"
          "       orbivane-board --help | --version\n"
          "The database is --db, else $ORBIVANE_BOARD_DB, else board.sqlite; it listens on\n"
-         "127.0.0.1:8088 unless told otherwise.\n";
+         "127.0.0.1:8088 unless told otherwise (port 0: any free one).\n";
 }
 
 struct Options {
@@ -51,7 +51,7 @@ bool Listen(const std::string& text, Options* o) {
   std::string host = text.substr(0, colon);
   if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   int64_t port;
-  if (host.empty() || !Number(text.substr(colon + 1), 1, 65535, &port)) return false;
+  if (host.empty() || !Number(text.substr(colon + 1), 0, 65535, &port)) return false;
   o->host = host;
   o->port = static_cast<int>(port);
   return true;
@@ -121,7 +121,8 @@ int RunBoard(int argc, char** argv, const Verifier& verifier) {
   Board board(*store, verifier, o.settings, std::clog);
   httplib::Server server;
   board.Install(server);
-  if (Bind(server, o.host, o.port) < 0) {
+  const int port = Bind(server, o.host, o.port);
+  if (port < 0) {
     std::cerr << "orbivane-board: cannot listen on " << o.host << ":" << o.port << "\n";
     return 1;
   }
@@ -130,7 +131,9 @@ int RunBoard(int argc, char** argv, const Verifier& verifier) {
     sigwait(&stops, &sig);
     server.stop();
   });
-  std::clog << "orbivane-board " << ORBIVANE_VERSION << ": serving http://" << o.host << ":" << o.port
+  const bool v6 = o.host.find(':') != std::string::npos;
+  std::clog << "orbivane-board " << ORBIVANE_VERSION << ": serving http://" << (v6 ? "[" : "") << o.host
+            << (v6 ? "]:" : ":") << port
             << "/ from " << store->name() << std::endl;
   const bool ok = server.listen_after_bind();
   if (!ok) pthread_kill(stopper.native_handle(), SIGTERM);

@@ -39,9 +39,11 @@ if [ -f "$deb" ]; then ok package.name; else bad package.name "no $deb among: $(
 
 dev="$dir/liborbivane-dev_${version}_${arch}.deb"
 if [ -f "$dev" ]; then ok dev.name; else bad dev.name "no $dev among: $(cat "$tmp/debs")"; fi
+board="$dir/orbivane-board_${version}_${arch}.deb"
+if [ -f "$board" ]; then ok board.name; else bad board.name "no $board among: $(cat "$tmp/debs")"; fi
 
 # ---- lintian: no errors and no warnings that are not overridden ---------------------------------
-for package in "$deb" "$dev"; do
+for package in "$deb" "$dev" "$board"; do
   [ -f "$package" ] || continue
   name=$(dpkg-deb -f "$package" Package).lintian
   lintian --fail-on error,warning "$package" >"$tmp/lintian" 2>&1
@@ -67,6 +69,17 @@ if [ -f "$dev" ]; then
     grep -Fq "$lib" <<<"$depends" || missing+=" \"$lib\""
   done
   if [ -z "$missing" ]; then ok dev.depends; else bad dev.depends "no$missing in: $depends"; fi
+fi
+
+# orbivane-board: the libraries it links, computed.
+if [ -f "$board" ]; then
+  depends=$(dpkg-deb -f "$board" Depends)
+  missing=""
+  for lib in libc6 libcpp-httplib0.11 libsqlite3-0; do
+    grep -Eq "(^|, )$lib \(>= [^)]+\)" <<<"$depends" || missing+=" $lib"
+  done
+  grep -Eq "(^|, )libpq5" <<<"$depends" || missing+=" libpq5"
+  if [ -z "$missing" ]; then ok board.depends; else bad board.depends "no$missing in: $depends"; fi
 fi
 
 # ---- the extracted tree ----------------------------------------------------------------------------
@@ -109,6 +122,42 @@ done
 
 check doc.copyright grep -q 'Public domain font' "$root/usr/share/doc/orbivane/copyright"
 check doc.changelog zgrep -q "^orbivane ($version)" "$root/usr/share/doc/orbivane/changelog.gz"
+
+# ---- the board -------------------------------------------------------------------------------------
+if [ -f "$board" ]; then
+  boardroot=$tmp/boardroot
+  dpkg-deb -x "$board" "$boardroot"
+  program=$boardroot/usr/bin/orbivane-board
+  expect board.version "orbivane-board $version" "$("$program" --version 2>&1)"
+  if MANWIDTH=80 man --warnings -E UTF-8 -l "$boardroot/usr/share/man/man1/orbivane-board.1.gz" >"$tmp/man" 2>"$tmp/manerr" &&
+     ! [ -s "$tmp/manerr" ]; then
+    check man.orbivane-board.1 packaging/man-names-options.sh "$program" "$tmp/man"
+  else
+    bad man.orbivane-board.1 "$(cat "$tmp/manerr")"
+  fi
+  # The unit starts the program the package installs, as a user of its own.
+  unit=$boardroot/lib/systemd/system/orbivane-board.service
+  exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  check board.unit-program test -x "$boardroot$exec_start"
+  check board.unit-user grep -qx 'DynamicUser=yes' "$unit"
+  check board.nginx-sample grep -q 'proxy_set_header X-Forwarded-For $remote_addr;' \
+    "$boardroot/usr/share/doc/orbivane-board/examples/nginx.conf"
+  # It serves a board from a new SQLite file, on a free port, and stops on SIGTERM.
+  "$program" --db "$tmp/board.sqlite" --listen 127.0.0.1:0 2>"$tmp/board.log" &
+  pid=$!
+  url=
+  for _ in $(seq 100); do
+    url=$(sed -n 's/.*: serving \(http:[^ ]*\) from .*/\1/p' "$tmp/board.log")
+    [ -n "$url" ] && break
+    sleep 0.1
+  done
+  health=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "api/health").read().decode())' \
+    "$url" 2>&1)
+  expect board.health '{"status":"ok"}' "$health"
+  kill -TERM "$pid"
+  wait "$pid"
+  expect board.stops 0 "$?"
+fi
 
 # ---- the library's development package --------------------------------------------------------------
 # A program built against the extracted headers and libraries through pkg-config, and run.

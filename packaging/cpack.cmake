@@ -57,4 +57,24 @@ BDF faces.")
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/liborbivane-dev COMPONENT dev)
 endif()
 
+# orbivane-board from the install COMPONENT "board": the shared board service, when it is built.
+if(TARGET orbivane-board)
+  list(APPEND CPACK_COMPONENTS_ALL board)
+  set(CPACK_DEBIAN_BOARD_PACKAGE_NAME orbivane-board)
+  set(CPACK_DEBIAN_BOARD_PACKAGE_SECTION net)
+  set(CPACK_DEBIAN_BOARD_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_BOARD_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_BOARD_PACKAGE_SUGGESTS "postgresql, nginx")
+  set(CPACK_COMPONENT_BOARD_DESCRIPTION "shared board of Orbivane wins, each re-played before it is kept
+orbivane-board is an HTTP service with a JSON API that ranks the wins of
+Orbivane players per seed, with a board for each day's galaxy. Each win comes
+with the game's replay, which the board re-simulates under the game's own
+rules: the time it keeps is the verified one, and a replay that is no win is
+refused.
+.
+It keeps its board in SQLite on one machine or in PostgreSQL, where several
+instances can serve behind one load balancer. The package holds the program,
+a systemd unit that runs it as an unprivileged user, and a sample nginx front.")
+endif()
+
 include(CPack)
