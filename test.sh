@@ -61,7 +61,7 @@ fi
 # left in its cache (test folders narrowed, the window left out, a compiler launcher) changes what
 # is tested.
 common=(-DORBIVANE_TESTS=ON -DORBIVANE_TEST_DIRS=all -DORBIVANE_BENCH=OFF -DORBIVANE_FUZZ=OFF
-        -DORBIVANE_WERROR=ON "${LAUNCHER_OPTIONS[@]}")
+        -DORBIVANE_WERROR=ON -DORBIVANE_DOCS=OFF "${LAUNCHER_OPTIONS[@]}")
 native=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIVANE_WINDOW=ON -DORBIVANE_SANITIZE=OFF "${common[@]}")
 asan=(-DCMAKE_BUILD_TYPE=Debug -DORBIVANE_WINDOW=OFF -DORBIVANE_SANITIZE=ON "${common[@]}")
 

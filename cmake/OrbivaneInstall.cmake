@@ -42,6 +42,7 @@ file(RELATIVE_PATH orbivane_pc_to_prefix /${ORBIVANE_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" orbivane_pc_to_prefix "${orbivane_pc_to_prefix}")
 
 set(orbivane_installed)
+set(ORBIVANE_PUBLIC_HEADERS)
 set(orbivane_dependency_table "")
 foreach(c ${ORBIVANE_COMPONENTS})
   set(target orbivane_${c})
@@ -75,6 +76,8 @@ foreach(c ${ORBIVANE_COMPONENTS})
   list(REMOVE_ITEM headers ${ORBIVANE_PRIVATE_HEADERS})
   list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
   install(FILES ${headers} DESTINATION ${ORBIVANE_INCLUDE_SUBDIR}/${folder} COMPONENT dev)
+  list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/)
+  list(APPEND ORBIVANE_PUBLIC_HEADERS ${headers})  # for the API reference (docs/api/)
 
   # pkg-config: this component's library, and Requires for the components and packages beneath it.
   set(pc_requires)

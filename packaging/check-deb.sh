@@ -184,6 +184,7 @@ PROBE
     bad dev.pkg-config "$(cat "$tmp/pkgerr" "$tmp/gccerr" | head -c 2000)"
   fi
   check dev.copyright test -s "$devroot/usr/share/doc/liborbivane-dev/copyright"
+  check dev.api-reference grep -q 'font.h' "$devroot/usr/share/doc/liborbivane-dev/html/files.html"
 fi
 
 tap_end

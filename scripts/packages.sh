@@ -14,8 +14,10 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool image
 TEST_PACKAGES+=(postgresql)
 # The window tests give the X server a desktop's Xft.dpi resource (xrdb).
 TEST_PACKAGES+=(x11-xserver-utils)
+# The API reference (docs/api/), built by its test and by the package build.
+TEST_PACKAGES+=(doxygen)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
-PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db)
+PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db doxygen)
 # The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser
 # needs acorn, and Chromium for the browser tests; npm when the machine's nodejs has none of its
 # own (Debian's has not).
