@@ -127,9 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 8: check.UndoRedo(); break;
       default: {  // one frame of the prompt's loop
+        SampleInput();  // the frame's input, as the platform takes it before a frame step
         Cls();
-        updatemodifiers();
-        mouseupdate();
         tf->update();
         check.Positions("update keeps the cursor and the anchor in the text");
         tf->draw();

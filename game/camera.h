@@ -2,12 +2,11 @@
 // frame, middle button resets it) and panning (right-button drag), finds the world under the cursor,
 // draws the galaxy (with marks, if asked for) and hands a left-button release on a world to the
 // purchase rule.
-// Not here: the mouse sampling itself (input/mouse.h), the rules (galaxy.h).
+// Not here: the mouse state itself (input/mouse.h, the frame's sample), the rules (galaxy.h).
 //
 //   auto view = std::make_shared<camera>();
 //   view->target = galaxy;
-//   mouseupdate();
-//   view->update(you);            // zoom, pan, hover, draw, buy
+//   view->update(you);            // once a frame: zoom, pan, hover, draw, buy
 //
 // The zoom has no limits. At extreme zooms screen positions become huge or infinite; they are
 // handed to the drawing layer as floats (saturated to +-infinity), never converted to integers here.

@@ -7,8 +7,6 @@
 #include "font/font.h"
 #include "game/icon.h"
 #include "game/marks.h"
-#include "input/modifiers.h"
-#include "input/mouse.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
 #include "runtime/arith.h"
@@ -109,7 +107,6 @@ void game::frame() {
     lasttick = ClockMillis();
     ticked = true;
   }
-  mouseupdate();
   view->marks = program().marks;
   view->update(you);
   drawhud();

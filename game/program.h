@@ -76,7 +76,7 @@ class game {
   // colour, the clock started now.
   explicit game(Ref<map> g);
 
-  // One frame: clear, victory, the clock, at most one tick, mouse, camera (with the galaxy drawn,
+  // One frame: clear, victory, the clock, at most one tick, camera on the frame's mouse state (with the galaxy drawn,
   // marked when program().marks says so, and a purchase on a click), heads-up display. The frame that first sees the victory records
   // the win. Showing the frame, pacing and Escape are the frame loop's (app.h).
   void frame();

@@ -10,7 +10,6 @@
 #include "font/font.h"
 #include "game/program.h"
 #include "geometry/geometry.h"
-#include "input/modifiers.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
@@ -114,7 +113,6 @@ int32_t seedprompt::frame() {
     field->x = W / 2 - 60;
     field->y = H / 2 + 10;
   }
-  updatemodifiers();
   SetColor(0, 10, 60);
   DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),
            20);

@@ -24,7 +24,7 @@ class seedprompt {
   // A prompt for the window open now, pre-filled with text and the cursor after it.
   explicit seedprompt(const String& text);
 
-  // One frame: clears, reads the modifiers, draws the strip and the caption, updates and draws the
+  // One frame: clears, draws the strip and the caption, updates (on the frame's input) and draws the
   // field, then the best line. 1 once Enter has confirmed the seed: the frame that sees it is not
   // meant to be shown (the game's first frame takes its place), else 0.
   int32_t frame();

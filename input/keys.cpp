@@ -1,10 +1,15 @@
 #include "input/keys.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "input/modifiers.h"
 #include "platform/graphics.h"
 #include "runtime/arith.h"
 
 namespace orbivane {
+
+static_assert(kRepeatStepMillis == kMinFrameMillis, "the repeat step is the frame time the library is paced to");
 
 // ---- control_key -------------------------------------------------------------------------------
 
@@ -17,8 +22,10 @@ Ref<control_key> control_key::Create(int32_t code, int32_t kind) {
 
 int32_t control_key::get(int32_t delay) {
   const int32_t now = ClockMillis();
-  const bool active =
-      KeyDown(num) == 1 && (modkind == modifiers().keymodifiers || modkind == Key::any);
+  // NOTE: an armed control counts the modifiers held as its key went down, so a combination fires
+  // whatever order its keys came in, even all within one frame; a held one, the frame's.
+  const int32_t held = init == 1 ? ModifiersAtPress(num) : modifiers().keymodifiers;
+  const bool active = KeyDown(num) == 1 && (modkind == held || modkind == Key::any);
   if (!active) {
     init = 1;
     lastms = now;
@@ -33,10 +40,16 @@ int32_t control_key::get(int32_t delay) {
   if (init == 1) {
     init = 0;
     if (delay >= 0 && (waited < 0 || waited >= delay)) lastms = now;
+    pressms = lastms;
+    repeats = 0;
     return 1;
   }
   if (delay >= 0 && waited >= delay) {
-    lastms = now;
+    // Due times follow one another, so the repeats keep their pace between frames; one still due
+    // after this hit (frames longer than the interval) is not made up.
+    lastms = AddWrap(lastms, delay);
+    if (SubWrap(now, lastms) >= delay) lastms = now;
+    repeats = AddWrap(repeats, 1);
     return 1;
   }
   return 0;
@@ -97,28 +110,33 @@ void Key::setmod(int32_t kind) {
 
 // ---- Key: polling ------------------------------------------------------------------------------
 
+int32_t Key::RepeatDelay(const control_key& c) const {
+  if (keydelay < 0) return -1;
+  if (c.init == 1 || c.repeats == 0) return keydelay;
+  const int32_t held = std::max(0, SubWrap(c.lastms, c.pressms));
+  double next = keydelay * std::pow(delaymod, held / double{kRepeatStepMillis});
+  if (!(next > mindelay)) next = mindelay;  // also catches a NaN factor
+  return TruncSat(next);
+}
+
 int32_t Key::get() {
   int32_t hit = 0;
   bool noneheld = true;
-  // NOTE: before its first poll with nothing held a repeating binding has no interval yet (-1).
-  // Its controls then poll with 0, so a key already held takes its initial hit and waits a full
-  // interval from there; -1 is kept for bindings that never repeat.
-  const int32_t delay = (currentdelay < 0 && keydelay != -1) ? 0 : currentdelay;
+  int32_t inforce = keydelay;
+  // NOTE: a binding that has never seen its keys up (currentdelay still -1) cannot tell when a key
+  // held at its first poll went down: its controls then poll with 0, so that key takes its initial
+  // hit and waits a full keydelay from there.
+  const bool fresh = currentdelay < 0 && keydelay >= 0;
   for (auto& c : keys) {
+    const int32_t delay = fresh && c->init == 1 ? 0 : RepeatDelay(*c);
     if (hit == 0 && c->get(delay) == 1) hit = 1;
-    if (noneheld && c->down() == 1) noneheld = false;
+    if (noneheld && c->down() == 1) {
+      noneheld = false;
+      inforce = RepeatDelay(*c);
+    }
     if (hit == 1 && !noneheld) break;  // the remaining controls are not polled this frame
   }
-  if (noneheld) {
-    currentdelay = keydelay;
-  } else if (keydelay != -1) {
-    // NOTE: a binding whose very first poll finds a key held has no interval yet (-1); shrinking
-    // from keydelay instead keeps it from repeating on every frame after that first hit.
-    const double from = currentdelay < 0 ? keydelay : currentdelay;
-    double next = from * delaymod;
-    if (!(next > mindelay)) next = mindelay;  // also catches a NaN factor
-    currentdelay = TruncSat(next);
-  }
+  currentdelay = noneheld ? keydelay : inforce;
   return hit;
 }
 

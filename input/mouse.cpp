@@ -1,6 +1,7 @@
 #include "input/mouse.h"
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "runtime/arith.h"
 
 namespace orbivane {
@@ -32,43 +33,61 @@ void Press(MouseState& m, int b, int32_t now) {
   m.mousehit[b] = 1;
   m.mousepressx[b] = m.mousex;
   m.mousepressy[b] = m.mousey;
-  m.mousepresstime[b] = ClockMillis();
+  m.mousepresstime[b] = now;
 }
 
 }  // namespace
 
-MouseState& mouse() {
+namespace {
+
+MouseState& State() {
   static MouseState state;
   return state;
 }
 
-void ResetMouse() { mouse() = MouseState{}; }
-
-int32_t mouseupdate() {
-  MouseState& m = mouse();
-  const int32_t now = ClockMillis();
-
+// The state for the frame's sample: position and movement, held buttons and wheel from the sample,
+// hits and releases from its transitions, in order.
+void Follow(MouseState& m) {
+  const InputState& in = CurrentInput();
+  const int32_t now = in.time;
   const int32_t nx = MouseX(), ny = MouseY();
   m.mousedx = SubWrap(nx, m.mousex);
   m.mousedy = SubWrap(ny, m.mousey);
   m.mousex = nx;
   m.mousey = ny;
-
-  const std::array<int32_t, 4> olddown = m.mousedown;
   for (int b = 1; b <= 3; ++b) m.mousedown[b] = MouseDown(b) ? 1 : 0;
-
   const int32_t z = MouseZ();
   m.mousewheel = SubWrap(m.mousez, z);
   m.mousez = z;
-
   for (int b = 1; b <= 3; ++b) {
-    m.mousehit[b] = 0;
-    m.mouserelease[b] = olddown[b] > m.mousedown[b] ? 1 : 0;
-    m.mousedoubleclick[b] = 0;
-    m.mousetripleclick[b] = 0;
+    m.mousehit[b] = m.mouserelease[b] = 0;
+    m.mousedoubleclick[b] = m.mousetripleclick[b] = 0;
   }
-  for (int b = 1; b <= 3; ++b)
-    if (olddown[b] < m.mousedown[b]) Press(m, b, now);
+  for (const InputTransition& t : in.transitions) {
+    if (t.kind != InputTransition::Button || t.code < 1 || t.code > 3) continue;
+    if (t.down) {
+      Press(m, t.code, now);
+    } else if (!t.letgo) {
+      m.mouserelease[t.code] = 1;
+    }
+  }
+}
+
+}  // namespace
+
+MouseState& mouse() {
+  MouseState& m = State();
+  if (m.sample != InputSampleCount()) {
+    m.sample = InputSampleCount();
+    Follow(m);
+  }
+  return m;
+}
+
+void ResetMouse() { State() = MouseState{}; }
+
+int32_t mouseupdate() {
+  mouse();
   return 0;
 }
 

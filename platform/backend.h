@@ -1,10 +1,10 @@
-// backend: the seam under graphics.h. A Backend turns a frame's drawing list into pixels, feeds the
-// input state from its events, keeps the clock and drives the frame loop. Each backend is a folder
+// backend: the seam under graphics.h. A Backend turns a frame's drawing list into pixels, reports
+// its input as events (platform/input.h), keeps the clock and drives the frame loop. Each backend is a folder
 // of its own under backends/: the SDL2/OpenGL window (backends/sdl/), the browser's canvas
 // (backends/web/) and the headless backend for tests (backends/headless/). Without SetBackend a
 // system backend runs: real clock and sleep, no window. The shared logic (drawing state, the 60 Hz
-// schedule of Flip, the frame pacing, the focus rule, the character queue) lives above the seam,
-// once, so the backends behave alike.
+// schedule of Flip, the frame pacing, the frame's input sample with its focus rule and character
+// queue: platform/input.h) lives above the seam, once, so the backends behave alike.
 //
 //   SetBackend(std::make_unique<HeadlessBackend>());   // installed until the next SetBackend
 //   ...
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "input.h"
 
 namespace orbivane {
 
@@ -76,26 +77,6 @@ class DrawList {
   std::vector<Ref<Image>> images_;  // each image a command names, once
 };
 
-// ---- the input state -------------------------------------------------------------------------
-// What the backends write and the polled queries read.
-struct InputState {
-  static constexpr int kQueueSize = 256;
-  std::array<uint8_t, 256> keys{};     // by Windows virtual-key code
-  std::deque<char16_t> chars;          // typed code units, at most kQueueSize
-  int mousex = 0, mousey = 0, mousez = 0;  // the cursor in window pixels (MouseX divides by the scale)
-  std::array<uint8_t, 4> buttons{};    // 1 left, 2 right, 3 middle
-  bool closerequested = false;
-
-  // Appends a typed code unit; dropped when the queue is full.
-  void Type(char16_t c);
-  // The focus rule: losing or regaining the focus clears keys, buttons and the character queue and
-  // sets the wheel position to 0.
-  void FocusChanged();
-  // Sets the generic Shift, Ctrl and Alt keys (16, 17, 18) from their left and right keys; the
-  // backends call it after applying their events.
-  void MergeModifiers();
-};
-
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -112,8 +93,9 @@ class Backend {
   // The drawing scale the desktop asks for (round(its dpi / 96), 1..kMaxGraphicsScale); 1 when it
   // asks for none or the backend cannot tell. Asked before the window opens.
   virtual int DisplayScale() { return 1; }
-  // Processes pending events into the input state.
-  virtual void PumpEvents(InputState& input) = 0;
+  // Delivers the window system's pending events to the queue, in the order they happened; called
+  // once a sample (SampleInput), never halfway through a frame. Never drops an event to keep up.
+  virtual void PumpEvents(InputQueue& queue) = 0;
   virtual int32_t ClockMillis() = 0;
   virtual void SleepMillis(int32_t ms) = 0;
   virtual void Notify(const String& title, const String& text, int serious) = 0;
@@ -122,7 +104,7 @@ class Backend {
   virtual void RunFrames(const FrameStep& step, int32_t minms);
 };
 
-// Installs a backend (resetting the drawing state, the input state, the window size, the drawing
+// Installs a backend (resetting the drawing state, the input sample and the events waiting, the window size, the drawing
 // scale and the Flip schedule); nullptr reinstalls the system backend. The one installed before is destroyed here: a
 // program puts its backend away with SetBackend(nullptr) before it ends, since the layer's own
 // state is never torn down at exit. Returns the installed backend.
@@ -136,7 +118,5 @@ void WindowChanged(int width, int height);
 
 // The frame's drawing list so far (since the last Cls or Flip).
 const DrawList& PendingDrawList();
-// The input state, for backends and tests.
-InputState& CurrentInput();
 
 }  // namespace orbivane

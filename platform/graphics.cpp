@@ -24,7 +24,7 @@ class SystemBackend : public Backend {
   bool OpenWindow(int, int, const String&) override { return false; }
   void SetTitle(const String&) override {}
   void Present(const DrawList&, int) override {}
-  void PumpEvents(InputState&) override {}
+  void PumpEvents(InputQueue&) override {}
   int32_t ClockMillis() override {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -48,7 +48,9 @@ struct GraphicsModule {
   uint32_t generation = 0;  // ScreenGeneration
   DrawState state;
   DrawList list;
-  InputState input;
+  InputState input;       // the frame's sample
+  InputQueue pending;     // the events waiting for the next sample
+  uint32_t samples = 0;   // InputSampleCount
   // Flip(-1) schedule: ticks at start + floor(k * 1000 / hertz).
   bool scheduled = false;
   int32_t start = 0;
@@ -73,29 +75,9 @@ void Record(DrawCommand c, const Ref<Image>& image = nullptr) {
 
 Backend& B() { return *gm().backend; }
 
-void Pump() { B().PumpEvents(gm().input); }
-
 }  // namespace
 
 // ---- the seam ----------------------------------------------------------------------------------
-
-void InputState::Type(char16_t c) {
-  if (chars.size() < static_cast<std::size_t>(kQueueSize)) chars.push_back(c);
-}
-
-void InputState::FocusChanged() {
-  keys.fill(0);
-  buttons.fill(0);
-  chars.clear();
-  mousez = 0;
-}
-
-void InputState::MergeModifiers() {
-  for (int generic = 16; generic <= 18; ++generic) {
-    const int left = 160 + 2 * (generic - 16);  // then its right key
-    keys[generic] = keys[left] | keys[left + 1];
-  }
-}
 
 // ---- the drawing list ------------------------------------------------------------------------------
 
@@ -131,13 +113,35 @@ Backend& SetBackend(std::unique_ptr<Backend> backend) {
   m.state = DrawState{};
   m.list.clear();
   m.input = InputState{};
+  m.pending.clear();
+  ++m.samples;
   m.scheduled = false;
   return *m.backend;
 }
 
 Backend& CurrentBackend() { return B(); }
 const DrawList& PendingDrawList() { return gm().list; }
+
+// ---- the frame's input -----------------------------------------------------------------------------
+
+namespace {
+void SampleAt(int32_t now) {
+  GraphicsModule& m = gm();
+  B().PumpEvents(m.pending);
+  m.pending.TakeFrame(m.input);
+  m.input.time = now;
+  ++m.samples;
+}
+}  // namespace
+
+void SampleInput() { SampleAt(ClockMillis()); }
 InputState& CurrentInput() { return gm().input; }
+void InjectInput(const InputState& sample) {
+  gm().input = sample;
+  ++gm().samples;
+}
+uint32_t InputSampleCount() { return gm().samples; }
+InputQueue& PendingInput() { return gm().pending; }
 
 // ---- clock and process ---------------------------------------------------------------------------
 
@@ -159,6 +163,7 @@ void Backend::RunFrames(const FrameStep& step, int32_t minms) {
 
 bool StepFrame(const FrameStep& step, int32_t minms) {
   gm().framestart = ClockMillis();
+  SampleAt(gm().framestart);
   if (!step()) return false;
   Flip(-1);
   const int32_t d = SubWrap(ClockMillis(), gm().framestart);
@@ -342,12 +347,11 @@ void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
 // ---- polled input ----------------------------------------------------------------------------------
 
 int KeyDown(int code) {
-  Pump();
   return code >= 1 && code <= 255 ? gm().input.keys[code] != 0 : 0;
 }
 
 int GetChar() {
-  Pump();
+  gm().pending.CharactersRead();
   auto& q = gm().input.chars;
   if (q.empty()) return 0;
   int c = q.front();
@@ -356,7 +360,6 @@ int GetChar() {
 }
 
 int CloseRequested() {
-  Pump();
   bool r = gm().input.closerequested;
   gm().input.closerequested = false;
   return r ? 1 : 0;
@@ -371,19 +374,15 @@ int Logical(int v) {
 }  // namespace
 
 int MouseX() {
-  Pump();
   return Logical(gm().input.mousex);
 }
 int MouseY() {
-  Pump();
   return Logical(gm().input.mousey);
 }
 int MouseZ() {
-  Pump();
   return gm().input.mousez;
 }
 int MouseDown(int button) {
-  Pump();
   return button >= 1 && button <= 3 ? gm().input.buttons[button] != 0 : 0;
 }
 

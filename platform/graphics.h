@@ -40,6 +40,7 @@
 #include "../runtime/list.h"
 #include "../image/pixmap.h"
 #include "../runtime/strings.h"
+#include "input.h"
 
 namespace orbivane {
 
@@ -58,13 +59,14 @@ void SleepMillis(int32_t ms);
 [[noreturn]] void EndProgram();
 
 // ---- the frame loop --------------------------------------------------------------------------
-// One frame of an application: poll the input, update, draw (from Cls on); true to go on, false
+// One frame of an application: read the input, update, draw (from Cls on); true to go on, false
 // once the application is done (nothing more is shown then).
 using FrameStep = std::function<bool()>;
 // The frame time the game and its examples are paced to: at most about 33 frames a second.
 constexpr int32_t kMinFrameMillis = 30;
-// One frame: step(); when it goes on, Flip(-1), then a sleep for what is left of minms since the
-// frame began (its last Cls, or the call when the step clears nothing). Returns what step answered.
+// One frame: SampleInput() (the frame's input, platform/input.h), step(); when it goes on,
+// Flip(-1), then a sleep for what is left of minms since the frame began (its last Cls, or the call
+// when the step clears nothing). Returns what step answered.
 // Tests step frames one at a time with it on the headless backend's virtual clock.
 bool StepFrame(const FrameStep& step, int32_t minms = kMinFrameMillis);
 // Runs frames until the step answers false. The desktop and the headless backend loop here, with
@@ -135,7 +137,13 @@ void DrawOval(float x, float y, float w, float h);  // filled ellipse inside the
 void DrawLine(float x1, float y1, float x2, float y2, int lastpixel = 1);
 void DrawImage(const Ref<Image>& image, float x, float y, int frame = 0);
 
-// ---- polled input (each query first processes pending window events) ------------------------
+// ---- polled input ------------------------------------------------------------------------------
+// Every query reads the frame's sample (CurrentInput, platform/input.h), which the platform takes
+// once before each frame (SampleInput; a loop of its own calls it at the top of every frame). A
+// query never takes in new events, so within one frame every rule sees the same input. A key or
+// button pressed and released between two samples reads as held in one frame and as released in
+// the next. Losing or regaining the focus lets go of every key and button (read as no release by
+// the mouse state) and empties the character queue; the wheel position and the pointer stay.
 // 1 while the key with that Windows virtual-key code (1..255) is held; 160..165 are the left/right
 // Shift, Ctrl and Alt keys.
 int KeyDown(int code);

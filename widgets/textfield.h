@@ -6,7 +6,7 @@
 //
 //   Ref<textfield> f = textfield::Create(x, y, 120, 40, nullptr);   // nullptr: the default font
 //   f->text = previous;  f->pos = int32_t(previous.size());  f->linelimit = 1;
-//   each frame: updatemodifiers(); mouseupdate(); f->update(); SetColor(...); f->draw();
+//   each frame: f->update(); SetColor(...); f->draw();   // on the frame's input (platform/input.h)
 //
 // Text is UTF-16 code units; character 255 is the field's line break (Enter inserts it). Positions
 // are 0-based gaps. After every update and every layout pos lies in [0, length] and shiftpos in
@@ -95,8 +95,8 @@ class textfield {
                    int32_t boxh, int32_t count, int32_t measure);
 
   // ---- input (textfield_keys.cpp, textfield_mouse.cpp) ----
-  // One frame: mouse, at most one keyboard action, clamping. Call after updatemodifiers (and
-  // mouseupdate when allowmouse is set), before draw.
+  // One frame: mouse, at most one keyboard action, clamping; before draw. A move with Shift held
+  // selects from where it began, whatever order Shift and the other modifiers went down in.
   void update();
   void updatekeys();
   void updatemouse();

@@ -184,7 +184,11 @@ void textfield::update() {
 void textfield::updatekeys() {
   const int32_t c = GetChar();
   const Ref<textfieldstate> before = makestate();
+  const int32_t from = pos;
   const Outcome o = RunChain(*this, c);
+  // NOTE: the Shift binding sets the anchor only when Shift goes down on its own; a move made with
+  // Shift held (after Ctrl, or in the same frame as Shift) selects from where it began too.
+  if (o.action == moveaction && shiftpos == -1 && textfieldmodule().shiftkey->down() == 1) shiftpos = from;
 
   if (o.follow > 0) cursorblinkstart = ClockMillis();
   if (o.follow == 1) updownbase = -1;

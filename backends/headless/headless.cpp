@@ -4,28 +4,19 @@
 
 namespace orbivane {
 
-InputState& HeadlessBackend::input() { return CurrentInput(); }
+namespace {
+void Report(InputEvent::Kind kind, int32_t a = 0, int32_t b = 0) { PendingInput().Push({kind, a, b}); }
+}  // namespace
 
-void HeadlessBackend::SetKey(int code, bool down) {
-  if (code >= 1 && code <= 255) input().keys[code] = down ? 1 : 0;
-}
-
+void HeadlessBackend::SetKey(int code, bool down) { Report(InputEvent::Key, code, down ? 1 : 0); }
 void HeadlessBackend::Type(const String& text) {
-  for (char16_t c : text) input().Type(c);
+  for (char16_t c : text) Report(InputEvent::Char, c);
 }
-
-void HeadlessBackend::SetMouse(int x, int y) {
-  input().mousex = x;
-  input().mousey = y;
-}
-
-void HeadlessBackend::SetButton(int button, bool down) {
-  if (button >= 1 && button <= 3) input().buttons[button] = down ? 1 : 0;
-}
-
-void HeadlessBackend::Wheel(int notches) { input().mousez += notches; }
-void HeadlessBackend::ChangeFocus() { input().FocusChanged(); }
-void HeadlessBackend::RequestClose() { input().closerequested = true; }
+void HeadlessBackend::SetMouse(int x, int y) { Report(InputEvent::Move, x, y); }
+void HeadlessBackend::SetButton(int button, bool down) { Report(InputEvent::Button, button, down ? 1 : 0); }
+void HeadlessBackend::Wheel(int notches) { Report(InputEvent::Wheel, notches); }
+void HeadlessBackend::ChangeFocus() { Report(InputEvent::Focus); }
+void HeadlessBackend::RequestClose() { Report(InputEvent::Close); }
 
 bool HeadlessBackend::OpenWindow(int width, int height, const String& t) {
   if (!canopen) return false;
@@ -43,7 +34,7 @@ void HeadlessBackend::Present(const DrawList& frame, int scale) {
   if (onframe) onframe(*this);
 }
 
-void HeadlessBackend::PumpEvents(InputState&) {
+void HeadlessBackend::PumpEvents(InputQueue&) {
   if (onpump) onpump(*this);
 }
 

@@ -12,6 +12,9 @@
 //   EXPECT_EQ(h.frames, 3);
 //   EXPECT_EQ(h.lastframe[1].kind, DrawKind::Rect);
 //
+// Scripted input goes where a window's events go (PendingInput, platform/input.h): a frame sees it
+// once the platform samples, before the next frame step (or at SampleInput).
+//
 // The window is in window pixels (windoww, SetMouse) and the drawing lists in logical ones: at a
 // drawing scale of 2 (displayscale, ORBIVANE_SCALE or SetGraphicsScale) OpenGraphics(800, 600) opens
 // a 1600 x 1200 window, the frames are drawn on 800 x 600 and shown at lastscale 2, and a mouse set
@@ -36,7 +39,7 @@ class HeadlessBackend : public Backend {
   int displayscale = 1;                               // what the desktop asks for (DisplayScale)
   // Runs after every presented frame (frames already counts it); the place for per-frame scripts.
   std::function<void(HeadlessBackend&)> onframe;
-  // Runs at every PumpEvents (that is, at every input query).
+  // Runs at every PumpEvents (once a sample, before the frame's share of the events is taken).
   std::function<void(HeadlessBackend&)> onpump;
 
   // ---- what tests read ----
@@ -51,7 +54,7 @@ class HeadlessBackend : public Backend {
   int64_t slept = 0;                  // total milliseconds slept
 
   // ---- scripted input helpers ----
-  InputState& input();
+  // Each reports an event, as a window would: the next sample (the next frame) takes it, in order.
   void SetKey(int code, bool down);
   void Type(const String& text);
   void SetMouse(int x, int y);  // window pixels
@@ -67,7 +70,7 @@ class HeadlessBackend : public Backend {
   void SetIcon(const Ref<Pixmap>& i) override { icon = i; }
   void Present(const DrawList& frame, int scale) override;
   int DisplayScale() override { return displayscale; }
-  void PumpEvents(InputState& in) override;
+  void PumpEvents(InputQueue& queue) override;
   int32_t ClockMillis() override { return clock; }
   void SleepMillis(int32_t ms) override;
   void Notify(const String& t, const String& text, int serious) override;

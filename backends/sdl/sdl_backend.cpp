@@ -148,10 +148,11 @@ class SdlBackend : public Backend {
     SDL_GL_SwapWindow(window_);
   }
 
-  void PumpEvents(InputState& in) override {
+  // SDL's queue, in order. NOTE: a button event carries the pointer where it happened; a move to
+  // that place goes first, so the press or release is seen there.
+  void PumpEvents(InputQueue& queue) override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e, in);
-    in.MergeModifiers();
+    while (SDL_PollEvent(&e)) Handle(e, queue);
   }
 
   // NOTE: SDL_GetDisplayDPI answers with an error on many X servers (Xvfb among them) and
@@ -175,40 +176,39 @@ class SdlBackend : public Backend {
   }
 
  private:
-  void Handle(const SDL_Event& e, InputState& in) {
+  void Handle(const SDL_Event& e, InputQueue& q) {
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (e.key.repeat) break;  // the system's auto-repeat: the key bindings repeat by themselves
         const int vk = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-        if (vk >= 1 && vk <= 255) in.keys[vk] = e.type == SDL_KEYDOWN;
+        q.Push({InputEvent::Key, vk, e.type == SDL_KEYDOWN});
         break;
       }
       case SDL_TEXTINPUT:
-        for (char16_t c : FromUtf8(e.text.text)) in.Type(c);
+        for (char16_t c : FromUtf8(e.text.text)) q.Push({InputEvent::Char, c});
         break;
       case SDL_MOUSEMOTION:
-        in.mousex = e.motion.x;
-        in.mousey = e.motion.y;
+        q.Push({InputEvent::Move, e.motion.x, e.motion.y});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        in.mousex = e.button.x;
-        in.mousey = e.button.y;
-        if (int b = ButtonFromSdl(e.button.button)) in.buttons[b] = e.type == SDL_MOUSEBUTTONDOWN;
+        q.Push({InputEvent::Move, e.button.x, e.button.y});
+        if (int b = ButtonFromSdl(e.button.button)) q.Push({InputEvent::Button, b, e.type == SDL_MOUSEBUTTONDOWN});
         break;
       case SDL_MOUSEWHEEL: {
         // SDL counts positive away from the user unless the system flips the wheel.
-        const int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        in.mousez = AddWrap(in.mousez, notches);
+        const int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? SubWrap(0, e.wheel.y) : e.wheel.y;
+        if (notches != 0) q.Push({InputEvent::Wheel, notches});
         break;
       }
       case SDL_QUIT:
-        in.closerequested = true;
+        q.Push({InputEvent::Close});
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.closerequested = true;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) q.Push({InputEvent::Close});
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          in.FocusChanged();
+          q.Push({InputEvent::Focus});
         break;
       default:
         break;

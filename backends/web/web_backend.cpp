@@ -1,6 +1,6 @@
 // The browser backend: the page's events are queued by emscripten's HTML5 callbacks (which run
-// between frames) and applied to the input state at the next poll, as the desktop backend does with
-// SDL's queue. Drawing goes to GlRenderer on a WebGL2 context of the canvas; the frames run from
+// between frames) in the platform's queue (PendingInput), and taken by the next frame's sample, as
+// the desktop backend does with SDL's queue. Drawing goes to GlRenderer on a WebGL2 context of the canvas; the frames run from
 // the page's animation frames.
 #include "backends/web/web_backend.h"
 
@@ -147,10 +147,10 @@ class Web : public WebBackend {
   // What the page's text input typed: a Backspace (key 8), or one UTF-16 unit.
   void Typed(int key, int unit) {
     if (key) {
-      events_.Push({PageEvent::Key, key, 1});
-      events_.Push({PageEvent::Key, key, 0});
+      PendingInput().Push({InputEvent::Key, key, 1});
+      PendingInput().Push({InputEvent::Key, key, 0});
     } else {
-      events_.Push({PageEvent::Char, unit});
+      PendingInput().Push({InputEvent::Char, unit});
     }
   }
 
@@ -207,9 +207,9 @@ class Web : public WebBackend {
     if (stats.frames++ == 0) stats.firstframems = emscripten_get_now();
   }
 
-  // NOTE: the page's events are handed over once a frame, before its step (OnAnimationFrame):
-  // events only arrive between frames, so there is never anything new here.
-  void PumpEvents(InputState&) override {}
+  // NOTE: the page's handlers have queued its events already (they run between frames); what is
+  // left is a tap whose double-tap window has passed.
+  void PumpEvents(InputQueue& queue) override { touch_.Tick(ClockMillis(), queue); }
 
   // The page's monotonic clock, wrapped to 32 bits.
   int32_t ClockMillis() override {
@@ -262,8 +262,7 @@ class Web : public WebBackend {
     if (start - web.framestart_ < web.minms_) return;
     web.framestart_ = start;
     if (web.touchscreen_) web.FollowThePage();
-    web.touch_.Tick(web.ClockMillis(), web.events_);
-    web.events_.NextFrame(CurrentInput());
+    SampleInput();
     if (!web.step_()) {
       emscripten_cancel_main_loop();
       return;
@@ -272,38 +271,36 @@ class Web : public WebBackend {
     web.stats.busyms += emscripten_get_now() - start;
   }
 
-  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
-    auto& web = *static_cast<Web*>(self);
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     const int vk = VirtualKeyFromDom(e->key, e->code, static_cast<int>(e->location));
-    if (vk >= 1 && vk <= 255) web.events_.Push({PageEvent::Key, vk, down ? 1 : 0});
+    if (vk >= 1 && vk <= 255) PendingInput().Push({InputEvent::Key, vk, down ? 1 : 0});
     if (!down) return EM_FALSE;
     const std::u16string typed = TypedFromDom(e->key, e->ctrlKey, e->altKey, e->metaKey);
-    for (char16_t c : typed) web.events_.Push({PageEvent::Char, c});
+    for (char16_t c : typed) PendingInput().Push({InputEvent::Char, c});
     return !typed.empty() || GameKey(vk, e->ctrlKey && !e->altKey) ? EM_TRUE : EM_FALSE;
   }
 
-  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-    auto& web = *static_cast<Web*>(self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     int p[2];
     orbivane_canvas_point(e->clientX, e->clientY, p);
-    web.events_.Push({PageEvent::Move, p[0], p[1]});
+    PendingInput().Push({InputEvent::Move, p[0], p[1]});
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    if (int b = ButtonFromDom(e->button)) web.events_.Push({PageEvent::Button, b, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+    if (int b = ButtonFromDom(e->button)) PendingInput().Push({InputEvent::Button, b, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;  // no text selection, no autoscroll
   }
 
   // One notch per wheel event, + away from the user (the page's deltaY is + towards the user).
-  static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+  static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
     if (e->deltaY == 0) return EM_TRUE;
-    static_cast<Web*>(self)->events_.Push({PageEvent::Wheel, e->deltaY < 0 ? 1 : -1});
+    PendingInput().Push({InputEvent::Wheel, e->deltaY < 0 ? 1 : -1});
     return EM_TRUE;
   }
 
   // The page's window losing or regaining the focus; the focus moving between the canvas and the
   // text input inside the page is no such change.
-  static EM_BOOL OnFocus(int, const EmscriptenFocusEvent* e, void* self) {
-    if (e->nodeName[0] == 0) static_cast<Web*>(self)->events_.Push({PageEvent::Focus});
+  static EM_BOOL OnFocus(int, const EmscriptenFocusEvent* e, void*) {
+    if (e->nodeName[0] == 0) PendingInput().Push({InputEvent::Focus});
     return EM_FALSE;
   }
 
@@ -313,7 +310,7 @@ class Web : public WebBackend {
     auto& web = *static_cast<Web*>(self);
     const int32_t now = web.ClockMillis();
     if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-      web.touch_.Cancel(web.events_);
+      web.touch_.Cancel(PendingInput());
       return EM_TRUE;
     }
     for (int i = 0; i < e->numTouches && i < 32; ++i) {
@@ -322,9 +319,9 @@ class Web : public WebBackend {
       int p[2];
       orbivane_canvas_point(static_cast<double>(t.clientX), static_cast<double>(t.clientY), p);
       const int id = static_cast<int>(t.identifier);
-      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) web.touch_.Start(id, p[0], p[1], now, web.events_);
-      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) web.touch_.Move(id, p[0], p[1], web.events_);
-      if (type == EMSCRIPTEN_EVENT_TOUCHEND) web.touch_.End(id, p[0], p[1], now, web.events_);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) web.touch_.Start(id, p[0], p[1], now, PendingInput());
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) web.touch_.Move(id, p[0], p[1], PendingInput());
+      if (type == EMSCRIPTEN_EVENT_TOUCHEND) web.touch_.End(id, p[0], p[1], now, PendingInput());
     }
     if (type == EMSCRIPTEN_EVENT_TOUCHEND && web.wantstext_) orbivane_text_input(1);
     return EM_TRUE;
@@ -333,7 +330,6 @@ class Web : public WebBackend {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   GlRenderer renderer_;
   int width_ = 0, height_ = 0;
-  FrameBatcher events_;
   TouchGestures touch_{kTapSlop};
   bool touchscreen_ = false;
   bool wantstext_ = false;

@@ -36,9 +36,8 @@ struct Scene {
     const bool type = frame % 2 == 0;
     h->SetKey(kBackspace, !type);
     if (type) h->Type(u"q");
+    SampleInput();  // the frame's input, as the platform takes it before a frame step
     Cls();
-    updatemodifiers();
-    mouseupdate();
     tf->update();
     SetColor(255, 255, 255);
     tf->draw();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "font/font.h"
-#include "input/modifiers.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 
@@ -40,7 +39,6 @@ void KeyRepeat::Move(int dx, int dy, int cells) {
 }
 
 void KeyRepeat::Update() {
-  updatemodifiers();  // once a frame, before any binding is polled
   interval_ = 0;
   for (int i = 0; i < 4; ++i) {
     if (step_[i]->get()) Move(kDx[i], kDy[i], 1);  // every binding is polled once a frame

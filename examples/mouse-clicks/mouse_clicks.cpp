@@ -1,6 +1,6 @@
 // mouse-clicks: the per-frame mouse state: clicks, double and triple clicks, and the wheel. A click
 // selects a tile of the board, a double click fills it (or empties it again), a triple click
-// empties its row, and the wheel picks the paint. Shows mouseupdate and the flags it sets for one
+// empties its row, and the wheel picks the paint. Shows the mouse state and the flags it holds for one
 // frame (mousehit, mousedoubleclick, mousetripleclick, mousewheel), and a frame step run by
 // RunFrames; its test clicks on the headless backend's clock.
 #include <cstdio>

@@ -16,8 +16,7 @@ String Tile(int column, int row) { return IntToString(column) + u", " + IntToStr
 }  // namespace
 
 void MouseClicks::Update() {
-  mouseupdate();  // once a frame, before anything reads the mouse
-  const MouseState& m = mouse();
+  const MouseState& m = mouse();  // the frame's: the platform sampled the input before the step
   // The wheel: mousewheel is the notches turned towards the user in this frame.
   paint_ = ((paint_ + m.mousewheel) % kPaints + kPaints) % kPaints;
   if (!m.mousehit[1] || m.mousey < kTop || m.mousex < 0 || m.mousex >= kWidth || m.mousey >= kHeight) return;

@@ -4,8 +4,6 @@
 
 #include "font/font.h"
 #include "input/keys.h"
-#include "input/modifiers.h"
-#include "input/mouse.h"
 #include "platform/graphics.h"
 #include "textfile.h"
 #include "widgets/textfield.h"
@@ -59,8 +57,6 @@ bool Notepad::Open(const std::string& path, std::string* why) {
 
 bool Notepad::Frame() {
   Cls();
-  updatemodifiers();
-  mouseupdate();
   field_->update();
   if (savekey_->get() == 1) {
     const std::string why = SaveText(path_, field_->text, eol_);

@@ -1,7 +1,6 @@
 #include "stopwatch_app.h"
 
 #include "font/font.h"
-#include "input/modifiers.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 
@@ -25,7 +24,6 @@ Stopwatch::Stopwatch() {
 int32_t Stopwatch::elapsed() const { return banked_ + (running_ ? now_ - started_ : 0); }
 
 void Stopwatch::Update() {
-  updatemodifiers();
   now_ = ClockMillis();  // the one reading of the clock this frame: update and drawing agree
   if (startstop_->get()) {
     if (running_) banked_ += now_ - started_;

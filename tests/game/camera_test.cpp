@@ -19,7 +19,7 @@ class CameraTest : public GameTest {
   // One frame of the view: sample the scripted mouse, update, and return what was drawn.
   DrawList Frame() {
     Cls();
-    mouseupdate();
+    SampleInput();
     view->update(you);
     return PendingDrawList();
   }
@@ -138,6 +138,65 @@ TEST_F(Camera, LeftReleaseBuysTheWorldUnderTheCursor) {
   EXPECT_EQ(you->resource[0], 70);
 }
 
+// Fault: the frame that saw a release used the pointer where the frame's events left it, so a click
+// followed at once by a move bought the world moved to (or nothing, on empty space), and a click
+// with no hold was not seen at all.
+TEST_F(Camera, AQuickClickBuysTheWorldClickedWhereverThePointerGoesNext) {
+  struct Row {
+    int clicked;   // the world clicked: 1 or 2
+    int moveto;    // then at once onto: 0 none (empty space), 1 or 2
+    const char* what;
+  } rows[] = {{1, 2, "a blue 80, then onto a blue 120"},
+              {2, 1, "a blue 120, then onto a blue 80"},
+              {1, 0, "then onto empty space"},
+              {2, 2, "no move at all"}};
+  for (const Row& row : rows) {
+    SetUp();
+    auto home = AddWorld(*galaxy, 0, 0, world::COLB);
+    std::vector<Ref<world>> sale = {home, AddWorld(*galaxy, 200, 0, world::COLB, 80),
+                                    AddWorld(*galaxy, -200, 0, world::COLB, 120)};
+    Link(home, sale[1]), Link(home, sale[2]);
+    home->owner = you;
+    you->resource = {0, 0, 500};
+    const int px[] = {400, 600, 200};  // the worlds on screen (the window is 800 x 600)
+    Frame();
+    h->SetMouse(px[row.clicked], 300);
+    h->SetButton(1, true);
+    h->SetButton(1, false);
+    h->SetMouse(row.moveto ? px[row.moveto] : 400, row.moveto ? 300 : 500);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(sale[static_cast<std::size_t>(row.clicked)]->owner, you) << row.what;
+    EXPECT_EQ(sale[static_cast<std::size_t>(3 - row.clicked)]->owner, nullptr) << row.what;
+    EXPECT_EQ(mouse().mousey, row.moveto ? 300 : 500) << row.what << ": the move is seen after the release";
+  }
+}
+
+// Fault: coming back to the window zoomed the galaxy a step (the wheel position went to 0) and a
+// button held when the focus went read as a release, which buys.
+TEST_F(Camera, FocusLostAndRegainedMovesNothing) {
+  auto home = AddWorld(*galaxy, 0, 0, world::COLR);
+  auto a = AddWorld(*galaxy, 200, 0, world::COLR, 30);
+  Link(home, a);
+  home->owner = you;
+  you->resource = {100, 0, 0};
+  h->Wheel(2);
+  Frame();
+  const double zoom = view->zoom;
+  h->SetMouse(600, 300);
+  h->SetButton(1, true);  // pressed on a, held while the window loses the focus
+  Frame();
+  for (int i = 0; i < 2; ++i) {
+    h->ChangeFocus();
+    Frame();
+    EXPECT_DOUBLE_EQ(view->zoom, zoom) << "focus change " << i;
+    EXPECT_EQ(a->owner, nullptr) << "focus change " << i;
+  }
+  h->SetButton(1, false);  // the window never saw it held again: no release either
+  Frame();
+  EXPECT_EQ(a->owner, nullptr);
+  EXPECT_EQ(you->resource[0], 100);
+}
+
 // Regression: at extreme zooms screen positions overflow the float range; nothing may be
 // converted out of range.
 TEST_F(Camera, ExtremeZoomsStayDefined) {
@@ -200,7 +259,7 @@ TEST_F(Render, OneFrameOfASmallGalaxy) {
   Link(w0, w1), Link(w0, w2), Link(w1, w3), Link(w2, w3);
   w0->owner = w1->owner = you;
   h->SetMouse(500, 300);
-  mouseupdate();
+  SampleInput();
 
   camera view;
   view.target = galaxy;

@@ -159,8 +159,8 @@ class GameTest : public ::testing::Test {
   }
   void TearDown() override { ResetFontModule(); }
 
-  // Samples the scripted mouse into the mouse state, as a frame does.
-  void Sample() { mouseupdate(); }
+  // Samples the scripted input, as the platform does before a frame; the mouse state follows.
+  void Sample() { SampleInput(); }
 
   HeadlessBackend* h = nullptr;
 };

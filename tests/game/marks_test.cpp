@@ -76,7 +76,7 @@ class MarksTest : public GameTest {
     view.marks = marks;
     view.zoom = zoom;
     Cls();
-    mouseupdate();
+    SampleInput();
     view.update(you);
     return PendingDrawList();
   }

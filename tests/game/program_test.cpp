@@ -279,6 +279,26 @@ TEST_F(Program, EscapeReplaysTheSameGalaxyAndCloseEnds) {
   EXPECT_TRUE(shows_seed);
 }
 
+// Fault: Escape or M pressed and released between two frames (a quick tap) was never seen held.
+TEST_F(Program, QuickTapsOfMAndEscapeCountOnce) {
+  program().firstseed = u"taps";
+  App app;
+  auto step = [&] { StepFrame([&] { return app.Step(); }); };
+  step();
+  ASSERT_TRUE(app.current());
+  for (bool marks : {true, false}) {
+    h->SetKey('M', true);
+    h->SetKey('M', false);
+    step();
+    step();
+    EXPECT_EQ(program().marks, marks);
+  }
+  h->SetKey(27, true);
+  h->SetKey(27, false);
+  step();
+  EXPECT_FALSE(app.current()) << "back at the seed prompt";
+}
+
 // Each won game adds one row, when the victory is first seen, with the time the display froze on;
 // the best for the seed changes only with a faster win.
 TEST_F(Program, WinIsRecordedOnceWithTheFrozenTime) {

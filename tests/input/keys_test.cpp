@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "input/modifiers.h"
@@ -19,10 +23,10 @@ class KeyBinding : public ::testing::Test {
     h = &InstallHeadless();
     ResetModifiers();
   }
-  // One frame: the clock moves on, the modifiers are sampled, the binding is polled.
+  // One frame: the clock moves on, the input is sampled, the binding is polled.
   int Poll(Key& k, int32_t step = 16) {
     h->clock = static_cast<int32_t>(static_cast<uint32_t>(h->clock) + static_cast<uint32_t>(step));
-    updatemodifiers();
+    SampleInput();
     return k.get();
   }
   // Polls n frames and returns the 1-based indexes of the frames that hit.
@@ -35,29 +39,76 @@ class KeyBinding : public ::testing::Test {
   HeadlessBackend* h = nullptr;
 };
 
-TEST_F(KeyBinding, SixteenMsPollsRepeatAfterThirteenThenEveryFourteen) {
+TEST_F(KeyBinding, SixteenMsPollsRepeatAfterTheDelayThenKeepItsPace) {
   Ref<Key> k = repeatkey(kBackspace, Key::none, 210, 1.0);
   EXPECT_EQ(Poll(*k), 0);  // a poll that sees the key up
   EXPECT_EQ(k->currentdelay, 210);
   h->SetKey(kBackspace, true);
-  EXPECT_EQ(Hits(*k, 56), (std::vector<int>{1, 14, 28, 42, 56}));
+  // Due 210, 420, 630 and 840 ms after that poll: polls 14, 27, 40 and 53 (224, 432, 640, 848 ms).
+  EXPECT_EQ(Hits(*k, 56), (std::vector<int>{1, 14, 27, 40, 53}));
   h->SetKey(kBackspace, false);
   EXPECT_EQ(Hits(*k, 3), std::vector<int>{});
   h->SetKey(kBackspace, true);
   EXPECT_EQ(Poll(*k), 1) << "a new press hits at once";
 }
 
-TEST_F(KeyBinding, IntervalShrinksEveryHeldPollToTheFloorAndResetsOnRelease) {
-  Ref<Key> k = repeatkey(kBackspace, Key::none, 600, 0.975);
-  Poll(*k);
-  h->SetKey(kBackspace, true);
-  Poll(*k);
-  EXPECT_EQ(k->currentdelay, 585);  // 600 * 0.975
-  Hits(*k, 300);
-  EXPECT_EQ(k->currentdelay, 8);
-  h->SetKey(kBackspace, false);
-  Poll(*k);
-  EXPECT_EQ(k->currentdelay, 600);
+// Fault: the interval shrank on every poll from the press on, so with keydelay 300 and delaymod
+// 0.5 the first repeat came 60 ms after the press, and the repeats of a second depended on the
+// frame length. Now the schedule is the clock's: repeat 1 is due keydelay after the press, repeat
+// k + 1 I(D_k) after repeat k, I(t) = max(mindelay, keydelay x delaymod ^ (t / 30)); each comes at
+// the first poll at or after it is due, and once the interval is shorter than a frame, every poll.
+TEST_F(KeyBinding, RepeatsFollowTheClockAtAnyFrameLength) {
+  struct Config {
+    int32_t keydelay;
+    double delaymod;
+    int32_t mindelay;
+  } configs[] = {{300, 0.5, 40}, {600, 0.975, 8}, {210, 0.975, 8}, {210, 1.0, 8}};
+  for (const Config& c : configs) {
+    for (int32_t frame : {17, 30, 50}) {
+      SetUp();
+      Ref<Key> k = repeatkey(kBackspace, Key::none, c.keydelay, c.delaymod);
+      k->mindelay = c.mindelay;
+      h->clock = 1000;
+      Poll(*k, 0);  // the last poll that sees the key up; it goes down right after
+      h->SetKey(kBackspace, true);
+      std::vector<int32_t> hits;  // ms after the press
+      for (int32_t t = frame; t <= 3000; t += frame)
+        if (Poll(*k, frame)) hits.push_back(t);
+      ASSERT_GE(hits.size(), 3u);
+      EXPECT_EQ(hits[0], frame) << "the initial hit, at the first poll";
+      double due = c.keydelay, interval = c.keydelay;
+      for (std::size_t i = 1; i < hits.size(); ++i) {
+        const std::string row = std::to_string(c.keydelay) + "/" + std::to_string(c.delaymod) + " at " +
+                                std::to_string(frame) + " ms frames, repeat " + std::to_string(i);
+        if (interval >= frame) {
+          EXPECT_GE(hits[i], due) << row;
+          EXPECT_LT(hits[i], due + frame) << row;
+        } else {
+          EXPECT_EQ(hits[i] - hits[i - 1], frame) << row << ": the interval is below a frame";
+        }
+        interval = std::max<double>(c.mindelay, std::trunc(c.keydelay * std::pow(c.delaymod, due / 30)));
+        due += interval;
+      }
+      h->SetKey(kBackspace, false);
+      Poll(*k, frame);
+      EXPECT_EQ(k->currentdelay, c.keydelay) << "back to keydelay once let go";
+    }
+  }
+}
+
+// Fault: a key pressed and released between two polls (xdotool's 12 ms key, a quick Escape) was
+// never seen held, so no binding fired.
+TEST_F(KeyBinding, AKeyTappedBetweenTwoPollsHitsOnce) {
+  for (int32_t keydelay : {-1, 0, 210}) {
+    SetUp();
+    Ref<Key> k = repeatkey(kBackspace, Key::none, keydelay, 1.0);
+    Poll(*k);
+    for (int tap = 0; tap < 3; ++tap) {
+      h->SetKey(kBackspace, true);
+      h->SetKey(kBackspace, false);
+      EXPECT_EQ(Hits(*k, 4), std::vector<int>{1}) << "keydelay " << keydelay << ", tap " << tap;
+    }
+  }
 }
 
 TEST_F(KeyBinding, NeverRepeatsWithKeydelayMinusOne) {
@@ -93,6 +144,33 @@ TEST_F(KeyBinding, ModifierKindMustMatchExactlyUnlessAny) {
     h->SetKey(kBackspace, true);
     Ref<Key> k = Key::Create(kBackspace, c.kind);
     EXPECT_EQ(Poll(*k), c.fires) << c.note;
+  }
+}
+
+// Fault: a combination matched the modifiers held at the poll, so one whose keys all came within a
+// frame fired or not by what was still held at its end, whatever order they went down in.
+TEST_F(KeyBinding, ACombinationCountsTheModifiersHeldAsItsKeyWentDown) {
+  constexpr int kS = 'S', kLAlt = 164;
+  struct Row {
+    std::vector<std::pair<int, bool>> events;  // all between two polls, in order
+    int32_t kind;
+    int fires;
+    const char* note;
+  } rows[] = {
+      {{{kLCtrl, true}, {kS, true}}, Key::ctrl, 1, "Ctrl, then S"},
+      {{{kS, true}, {kLCtrl, true}}, Key::ctrl, 0, "S, then Ctrl: not Ctrl+S"},
+      {{{kS, true}, {kLCtrl, true}}, Key::none, 1, "S, then Ctrl: a plain S"},
+      {{{kLShift, true}, {kLCtrl, true}, {kS, true}}, Key::ctrlshift, 1, "Shift, Ctrl, S"},
+      {{{kLCtrl, true}, {kLShift, true}, {kS, true}}, Key::ctrlshift, 1, "Ctrl, Shift, S"},
+      {{{kLAlt, true}, {kS, true}, {kLShift, true}}, Key::shiftalt, 0, "Alt, S, Shift: not Shift+Alt+S"},
+      {{{kLAlt, true}, {kS, true}, {kLShift, true}}, Key::alt, 1, "Alt, S, Shift: Alt+S"},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    Ref<Key> k = Key::Create(kS, row.kind);
+    Poll(*k);
+    for (auto [code, down] : row.events) h->SetKey(code, down);
+    EXPECT_EQ(Poll(*k), row.fires) << row.note;
   }
 }
 
@@ -132,7 +210,7 @@ TEST_F(KeyBinding, KeyHeldAtTheFirstPollWaitsForTheDelay) {
     h->clock = c.clock;
     h->SetKey(kBackspace, true);
     Ref<Key> k = repeatkey(kBackspace, Key::none, 210, 1.0);
-    EXPECT_EQ(Hits(*k, 30), (std::vector<int>{1, 15, 29})) << c.note;
+    EXPECT_EQ(Hits(*k, 30), (std::vector<int>{1, 15, 28})) << c.note;
   }
 }
 
@@ -153,7 +231,7 @@ TEST_F(KeyBinding, DowntimeCountsFromTheLastPollThatSawTheKeyUp) {
 }
 
 TEST_F(KeyBinding, CurrentDelaySaturatesWithAGrowingFactor) {
-  Ref<Key> k = repeatkey(kA, Key::none, 210, 10.0);
+  Ref<Key> k = repeatkey(kA, Key::none, 210, 100.0);
   Poll(*k);
   h->SetKey(kA, true);
   Hits(*k, 20);
@@ -190,6 +268,7 @@ TEST_F(KeyBinding, DowntimeIsTheLongestOverHeldControlsAndFlushRestartsIt) {
   h->SetKey(kA, true);
   h->SetKey(66, true);
   h->clock = 1000;
+  SampleInput();
   EXPECT_EQ(k->down(), 1);
   EXPECT_EQ(k->downtime(), 600);
   k->flush();

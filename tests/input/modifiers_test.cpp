@@ -25,9 +25,11 @@ TEST(Modifiers, StateComesFromTheSideSpecificKeys) {
     HeadlessBackend& h = InstallHeadless();
     ResetModifiers();
     for (int code : c.held) h.SetKey(code, true);
-    EXPECT_EQ(modifiers().keymodifiers, 0) << c.note << ": unchanged until updated";
-    updatemodifiers();
+    EXPECT_EQ(modifiers().keymodifiers, 0) << c.note << ": unchanged until sampled";
+    SampleInput();
     EXPECT_EQ(modifiers().keymodifiers, c.expected) << c.note;
+    updatemodifiers();
+    EXPECT_EQ(modifiers().keymodifiers, c.expected) << c.note << ": the same sample again";
   }
 }
 

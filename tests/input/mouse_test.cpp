@@ -16,10 +16,10 @@ class Mouse : public ::testing::Test {
     h = &InstallHeadless();
     ResetMouse();
   }
-  // One frame at the given clock.
+  // One frame at the given clock: the platform samples the input, the mouse state follows.
   void Update(int32_t clock) {
     h->clock = clock;
-    mouseupdate();
+    SampleInput();
   }
   // A press of button b seen at time t and its release seen 10 ms later; returns (double, triple).
   std::pair<int, int> Click(int b, int32_t t) {
@@ -87,37 +87,57 @@ TEST_F(Mouse, HitAndReleaseLastOneFrame) {
   EXPECT_EQ(mouse().mousedown[1], 0);
   Update(190);
   EXPECT_EQ(mouse().mouserelease[1], 0);
-  // A press and release both between two updates is never seen.
-  h->SetButton(2, true);
-  h->SetButton(2, false);
-  Update(220);
-  EXPECT_EQ(mouse().mousehit[2], 0);
-  EXPECT_EQ(mouse().mouserelease[2], 0);
 }
 
-TEST_F(Mouse, WheelMovementIsTheChangeSinceTheLastUpdate) {
-  h->Wheel(1);  // one notch away from the user
-  Update(0);
-  EXPECT_EQ(mouse().mousewheel, -1);
-  EXPECT_EQ(mouse().mousez, 1);
-  Update(30);
-  EXPECT_EQ(mouse().mousewheel, 0);
-  h->Wheel(-3);
-  Update(60);
-  EXPECT_EQ(mouse().mousewheel, 3);
+// Fault: a press and release both between two updates were never seen (a tap-to-click, xdotool's
+// click): now the press is a hit in one frame and the release one in the next, for every button,
+// and a move right after the release waits for the frame after that.
+TEST_F(Mouse, AClickBetweenTwoUpdatesIsAHitThenARelease) {
+  for (int b = 1; b <= 3; ++b) {
+    SetUp();
+    h->SetMouse(40, 50);
+    h->SetButton(b, true);
+    h->SetButton(b, false);
+    h->SetMouse(300, 10);
+    Update(100);
+    EXPECT_EQ(mouse().mousehit[b], 1) << "button " << b;
+    EXPECT_EQ(mouse().mousedown[b], 1) << "button " << b;
+    EXPECT_EQ(mouse().mousepresstime[b], 100) << "button " << b;
+    Update(130);
+    EXPECT_EQ(mouse().mousehit[b], 0) << "button " << b;
+    EXPECT_EQ(mouse().mouserelease[b], 1) << "button " << b;
+    EXPECT_EQ(mouse().mousex, 40) << "released where it went up, button " << b;
+    Update(160);
+    EXPECT_EQ(mouse().mouserelease[b], 0) << "button " << b;
+    EXPECT_EQ(mouse().mousex, 300) << "button " << b;
+  }
+  // Two quick clicks, each between two frames, make a double click.
+  SetUp();
+  std::vector<int> doubles;
+  for (int32_t t : {0, 30, 60, 90}) {
+    if (t % 60 == 0) h->SetButton(1, true), h->SetButton(1, false);
+    Update(t);
+    doubles.push_back(mouse().mousedoubleclick[1]);
+  }
+  EXPECT_EQ(doubles, (std::vector<int>{0, 0, 1, 0}));
 }
 
-TEST_F(Mouse, FocusChangeShowsAsReleaseAndWheelReset) {
+// Fault: losing and regaining the focus read as a release of the held button (a purchase in the
+// game) and, the wheel position going to 0, as wheel movement (a zoom step).
+TEST_F(Mouse, FocusLossAndReturnMoveNothing) {
   h->Wheel(4);
+  h->SetButton(1, true);
   h->SetButton(2, true);
   Update(0);
-  ASSERT_EQ(mouse().mousedown[2], 1);
-  h->ChangeFocus();
-  Update(30);
-  EXPECT_EQ(mouse().mouserelease[2], 1);
-  EXPECT_EQ(mouse().mousedown[2], 0);
-  EXPECT_EQ(mouse().mousewheel, 4);
-  EXPECT_EQ(mouse().mousez, 0);
+  ASSERT_EQ(mouse().mousedown[1], 1);
+  for (int32_t t : {30, 60}) {
+    h->ChangeFocus();  // lost, then regained
+    Update(t);
+    EXPECT_EQ(mouse().mouserelease[1] + mouse().mouserelease[2], 0) << "at " << t;
+    EXPECT_EQ(mouse().mousewheel, 0) << "at " << t;
+    EXPECT_EQ(mouse().mousedown[1] + mouse().mousedown[2], 0) << "at " << t;
+    EXPECT_EQ(mouse().mousez, 4) << "at " << t;
+  }
 }
 
 TEST_F(Mouse, InRectIsHalfOpen) {

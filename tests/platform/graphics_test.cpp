@@ -150,46 +150,27 @@ TEST_F(Graphics, TheDrawingListKeepsEachImageOnceWhateverItsCommands) {
   EXPECT_TRUE(gone.expired()) << "let go with the last list naming it";
 }
 
-TEST_F(Graphics, FocusChangeClearsKeysButtonsCharactersAndWheel) {
+TEST_F(Graphics, FocusChangeClearsKeysButtonsAndCharactersButNotTheWheel) {
   h->SetKey(65, true);
   h->SetButton(1, true);
   h->Type(u"ab");
   h->Wheel(3);
   h->SetMouse(10, 20);
+  SampleInput();
   EXPECT_EQ(KeyDown(65), 1);
   EXPECT_EQ(MouseZ(), 3);
   h->ChangeFocus();
+  SampleInput();
   EXPECT_EQ(KeyDown(65), 0);
   EXPECT_EQ(MouseDown(1), 0);
   EXPECT_EQ(GetChar(), 0);
-  EXPECT_EQ(MouseZ(), 0);
+  EXPECT_EQ(MouseZ(), 3) << "the wheel did not turn";
   EXPECT_EQ(MouseX(), 10) << "the cursor position stays";
 }
 
-TEST(InputState, GenericModifiersFollowTheirLeftAndRightKeys) {
-  struct Case {
-    int generic, left;
-  } cases[] = {{16, 160}, {17, 162}, {18, 164}};
-  for (const Case& c : cases) {
-    InputState in;
-    for (int side : {c.left, c.left + 1}) {
-      in.keys[std::size_t(side)] = 1;
-      in.MergeModifiers();
-      EXPECT_EQ(in.keys[std::size_t(c.generic)], 1) << c.generic << " with " << side << " down";
-      for (int other = 16; other <= 18; ++other) {
-        if (other != c.generic) {
-          EXPECT_EQ(in.keys[std::size_t(other)], 0) << other << " with " << side;
-        }
-      }
-      in.keys[std::size_t(side)] = 0;
-      in.MergeModifiers();
-      EXPECT_EQ(in.keys[std::size_t(c.generic)], 0) << c.generic << " after " << side << " rose";
-    }
-  }
-}
-
 TEST_F(Graphics, CharacterQueueHolds256AndCloseReportsOnce) {
-  for (int i = 0; i < 300; ++i) CurrentInput().Type(static_cast<char16_t>(u'a' + i % 26));
+  for (int i = 0; i < 300; ++i) h->Type(String(1, static_cast<char16_t>(u'a' + i % 26)));
+  SampleInput();
   int n = 0;
   while (GetChar()) ++n;
   EXPECT_EQ(n, 256);
@@ -197,8 +178,13 @@ TEST_F(Graphics, CharacterQueueHolds256AndCloseReportsOnce) {
   EXPECT_EQ(KeyDown(256), 0);
   EXPECT_EQ(CloseRequested(), 0);
   h->RequestClose();
+  SampleInput();
   EXPECT_EQ(CloseRequested(), 1);
   EXPECT_EQ(CloseRequested(), 0);
+  h->RequestClose();
+  SampleInput();
+  SampleInput();
+  EXPECT_EQ(CloseRequested(), 1) << "kept until it is read";
 }
 
 TEST_F(Graphics, WindowAndProcessThroughTheBackend) {
@@ -298,6 +284,7 @@ TEST_F(Graphics, FramesStayLogicalAndTheMouseIsMappedBack) {
         {0, 0}, {scale - 1, 0}, {scale, 1}, {7 * scale + scale - 1, 7}, {-1, -1}, {-scale, -1}, {-scale - 1, -2}};
     for (auto [real, logical] : window_to_logical) {
       h->SetMouse(real, real);
+      SampleInput();
       EXPECT_EQ(MouseX(), logical) << "scale " << scale << ", window pixel " << real;
       EXPECT_EQ(MouseY(), logical) << "scale " << scale << ", window pixel " << real;
     }

@@ -1,5 +1,5 @@
 // A text field on the headless backend with a small fixed-width font, and a scripted keyboard and
-// mouse that run one frame per step (modifiers, mouse, update, draw), as the seed prompt does.
+// mouse that run one frame per step (sample the input, update, draw), as the seed prompt does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,9 +47,8 @@ class TextFieldTest : public ::testing::Test {
 
   // One frame of the prompt's loop.
   void Frame() {
+    SampleInput();  // as the platform does before a frame step
     Cls();
-    updatemodifiers();
-    mouseupdate();
     tf->update();
     tf->draw();
     h->clock += 16;

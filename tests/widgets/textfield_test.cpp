@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "textfield_fixture.h"
 
@@ -79,6 +80,39 @@ TEST_F(TextField, SelectionWithShiftAndTypingReplacesIt) {
   h->SetKey(kShift, false);
   Frame();
   EXPECT_EQ(tf->shiftpos, -1);
+}
+
+// Fault: a word was selected only when Shift went down before Ctrl, each in a frame of its own:
+// Ctrl before Shift, both in one frame, or Shift in the frame of the move selected nothing.
+TEST_F(TextField, ShiftSelectsWhateverOrderTheModifiersCameIn) {
+  struct Row {
+    std::vector<std::vector<int>> frames;  // keys going down, frame by frame (all let go after)
+    int32_t pos;                           // the selection is 0..pos
+    const char* what;
+  } rows[] = {
+      {{{kShift}, {kCtrl}, {kRight}}, 5, "Shift, Ctrl, Right"},
+      {{{kCtrl}, {kShift}, {kRight}}, 5, "Ctrl, Shift, Right"},
+      {{{kCtrl, kShift}, {kRight}}, 5, "Ctrl and Shift together, then Right"},
+      {{{kShift, kCtrl}, {kRight}}, 5, "Shift and Ctrl together, then Right"},
+      {{{kCtrl}, {kShift, kRight}}, 5, "Ctrl, then Shift and Right together"},
+      {{{kCtrl, kShift, kRight}}, 5, "all three in one frame"},
+      {{{kShift, kRight}}, 1, "Shift and Right in one frame"},
+      {{{kShift}, {kRight}}, 1, "Shift, then Right"},
+  };
+  for (const Row& row : rows) {
+    SetUp();
+    SetText(u"hello world", 0);
+    for (const std::vector<int>& frame : row.frames) {
+      for (int key : frame) h->SetKey(key, true);
+      Frame();
+    }
+    EXPECT_EQ(tf->shiftpos, 0) << row.what;
+    EXPECT_EQ(tf->pos, row.pos) << row.what;
+    for (int key : {kShift, kCtrl, kRight}) h->SetKey(key, false);
+    Frame();
+    Type(u"J");
+    EXPECT_EQ(tf->text, row.pos == 5 ? u"J world" : u"Jello world") << row.what << ": the selection replaced";
+  }
 }
 
 TEST_F(TextField, WordMovesOverHelloWorld) {

@@ -1,8 +1,9 @@
-// The page's events a frame at a time, and fingers as the mouse: first what the polled input sees
-// frame by frame, then whole gestures played into a game on the headless backend, where the view
-// and the player's worlds show what they did.
+// Fingers as the mouse: whole gestures played into a game on the headless backend, where the view
+// and the player's worlds show what they did. (How the page's other events reach the frames is the
+// platform's queue: tests/platform/input_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "backends/web/web_input.h"
@@ -10,87 +11,6 @@
 
 namespace orbivane {
 namespace {
-
-using E = PageEvent;
-
-// ---- FrameBatcher ---------------------------------------------------------------------------------
-// The input state after each frame, as one line per frame: "keys buttons mouse wheel chars".
-struct Seen {
-  int key8, key13, left, right, x, y, z;
-  std::size_t chars;
-  bool operator==(const Seen&) const = default;
-};
-
-std::vector<Seen> Frames(const std::vector<E>& events, int frames, InputState& in) {
-  FrameBatcher b;
-  for (const E& e : events) b.Push(e);
-  std::vector<Seen> out;
-  for (int i = 0; i < frames; ++i) {
-    b.NextFrame(in);
-    out.push_back({in.keys[8], in.keys[13], in.buttons[1], in.buttons[2], in.mousex, in.mousey, in.mousez,
-                   in.chars.size()});
-  }
-  return out;
-}
-
-TEST(FrameBatcher, EveryChangeIsHeldForAFrameAndOrderIsKept) {
-  struct Row {
-    const char* what;
-    std::vector<E> events;
-    std::vector<Seen> frames;
-  } rows[] = {
-      {"a quick click: down in one frame, up in the next",
-       {{E::Move, 5, 6}, {E::Button, 1, 1}, {E::Button, 1, 0}},
-       {{0, 0, 1, 0, 5, 6, 0, 0}, {0, 0, 0, 0, 5, 6, 0, 0}}},
-      {"a phone keyboard's Enter, down and up in one burst",
-       {{E::Key, 13, 1}, {E::Key, 13, 0}},
-       {{0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}},
-      {"a key up, then down again: both seen",
-       {{E::Key, 13, 1}, {E::Key, 13, 0}, {E::Key, 13, 1}},
-       {{0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0, 0}}},
-      {"wheel notches one a frame",
-       {{E::Wheel, 1}, {E::Wheel, 1}, {E::Wheel, -1}},
-       {{0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 2, 0}, {0, 0, 0, 0, 0, 0, 1, 0}}},
-      {"a press is seen where it happened, the moves after it in the next frame",
-       {{E::Move, 10, 10}, {E::Button, 2, 1}, {E::Move, 20, 10}, {E::Move, 30, 10}},
-       {{0, 0, 0, 1, 10, 10, 0, 0}, {0, 0, 0, 1, 30, 10, 0, 0}}},
-      {"moves and different keys share a frame",
-       {{E::Move, 1, 1}, {E::Key, 13, 1}, {E::Button, 2, 1}, {E::Char, 'a'}},
-       {{0, 1, 0, 1, 1, 1, 0, 1}}},
-  };
-  for (const Row& row : rows) {
-    InputState in;
-    EXPECT_EQ(Frames(row.events, static_cast<int>(row.frames.size()), in), row.frames) << row.what;
-  }
-}
-
-TEST(FrameBatcher, AnEditingKeyWaitsForTheCharactersTypedBeforeIt) {
-  // "ab", then Backspace: the field takes one character a frame, so the key goes down only once
-  // both are taken, and then acts on the b.
-  FrameBatcher b;
-  for (E e : {E{E::Char, 'a'}, E{E::Char, 'b'}, E{E::Key, 8, 1}, E{E::Key, 8, 0}}) b.Push(e);
-  InputState in;
-  std::vector<int> backspace;
-  for (int frame = 0; frame < 4; ++frame) {
-    b.NextFrame(in);
-    backspace.push_back(in.keys[8]);
-    if (!in.chars.empty()) in.chars.pop_front();  // the field takes one
-  }
-  EXPECT_EQ(backspace, (std::vector<int>{0, 0, 1, 0}));
-  // Enter is not held back: the seed prompt counts the characters before it itself.
-  b.Push({E::Char, 'c'});
-  b.Push({E::Key, 13, 1});
-  b.NextFrame(in);
-  EXPECT_EQ(in.keys[13], 1);
-}
-
-TEST(FrameBatcher, GenericModifiersFollowTheirSides) {
-  FrameBatcher b;
-  b.Push({E::Key, 161, 1});
-  InputState in;
-  b.NextFrame(in);
-  EXPECT_EQ(in.keys[16], 1);
-}
 
 // ---- TouchGestures played into a game --------------------------------------------------------------
 // A game on the prism galaxy (tests/game) in an 800 x 600 window: worlds 0..2 owned, 3..5 for sale.
@@ -107,8 +27,7 @@ class Touch : public testing::GameTest {
   // Frames of the game, each after the page's events for it, 30 ms apart on the virtual clock.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      touch.Tick(h->clock, events);
-      events.NextFrame(CurrentInput());
+      touch.Tick(h->clock, PendingInput());  // as the page's backend does when it is sampled
       testing::Frame(*g);
     }
   }
@@ -122,39 +41,38 @@ class Touch : public testing::GameTest {
     return n;
   }
   void Tap(double x, double y, int id = 1) {
-    touch.Start(id, x, y, h->clock, events);
+    touch.Start(id, x, y, h->clock, PendingInput());
     Frames(2);
-    touch.End(id, x, y, h->clock, events);
+    touch.End(id, x, y, h->clock, PendingInput());
   }
   // One finger from (x, y) by (dx, dy) in `steps` moves, a frame apart.
   void Drag(double x, double y, double dx, double dy, int steps = 5) {
-    touch.Start(1, x, y, h->clock, events);
+    touch.Start(1, x, y, h->clock, PendingInput());
     for (int s = 1; s <= steps; ++s) {
-      touch.Move(1, x + dx * s / steps, y + dy * s / steps, events);
+      touch.Move(1, x + dx * s / steps, y + dy * s / steps, PendingInput());
       Frames(1);
     }
-    touch.End(1, x + dx, y + dy, h->clock, events);
+    touch.End(1, x + dx, y + dy, h->clock, PendingInput());
     Frames(4);
   }
   // Two fingers around (cx, cy), from spread d0 to d1 apart horizontally.
   void Pinch(double cx, double cy, double d0, double d1, int steps = 8) {
-    touch.Start(1, cx - d0 / 2, cy, h->clock, events);
-    touch.Start(2, cx + d0 / 2, cy, h->clock, events);
+    touch.Start(1, cx - d0 / 2, cy, h->clock, PendingInput());
+    touch.Start(2, cx + d0 / 2, cy, h->clock, PendingInput());
     Frames(1);
     for (int s = 1; s <= steps; ++s) {
       const double d = d0 + (d1 - d0) * s / steps;
-      touch.Move(1, cx - d / 2, cy, events);
-      touch.Move(2, cx + d / 2, cy, events);
+      touch.Move(1, cx - d / 2, cy, PendingInput());
+      touch.Move(2, cx + d / 2, cy, PendingInput());
       Frames(1);
     }
-    touch.End(1, cx - d1 / 2, cy, h->clock, events);
-    touch.End(2, cx + d1 / 2, cy, h->clock, events);
+    touch.End(1, cx - d1 / 2, cy, h->clock, PendingInput());
+    touch.End(2, cx + d1 / 2, cy, h->clock, PendingInput());
     Frames(12);  // every zoom step queued has been taken
   }
 
   std::vector<Ref<world>> w;
   Ref<game> g;
-  FrameBatcher events;
   TouchGestures touch{10};
 };
 
@@ -183,10 +101,10 @@ TEST_F(Touch, AFingerDraggedBeyondTheSlopPansAndBuysNothing) {
   EXPECT_DOUBLE_EQ(g->view->y, 40);
   // Within the slop it is a tap after all.
   const auto [x4, y4] = ScreenOf(4);
-  touch.Start(1, x4, y4, h->clock, events);
-  touch.Move(1, x4 + 6, y4 + 6, events);
+  touch.Start(1, x4, y4, h->clock, PendingInput());
+  touch.Move(1, x4 + 6, y4 + 6, PendingInput());
   Frames(2);
-  touch.End(1, x4 + 6, y4 + 6, h->clock, events);
+  touch.End(1, x4 + 6, y4 + 6, h->clock, PendingInput());
   Frames(15);
   EXPECT_EQ(w[4]->owner, g->you);
 }
@@ -217,13 +135,13 @@ TEST_F(Touch, ADoubleTapResetsTheZoomOnlyAndASecondFingerEndsADrag) {
   EXPECT_DOUBLE_EQ(g->view->x, 25);
   EXPECT_EQ(Owned(), 3);
   // A drag that becomes a pinch lets the drag go, pans by the midpoint and still buys nothing.
-  touch.Start(1, x, y, h->clock, events);
-  touch.Move(1, x + 30, y, events);
+  touch.Start(1, x, y, h->clock, PendingInput());
+  touch.Move(1, x + 30, y, PendingInput());
   Frames(2);
-  touch.Start(2, x + 130, y, h->clock, events);
+  touch.Start(2, x + 130, y, h->clock, PendingInput());
   Frames(2);
-  touch.End(2, x + 130, y, h->clock, events);
-  touch.End(1, x + 30, y, h->clock, events);
+  touch.End(2, x + 130, y, h->clock, PendingInput());
+  touch.End(1, x + 30, y, h->clock, PendingInput());
   Frames(15);
   EXPECT_EQ(Owned(), 3);
   EXPECT_FALSE(CurrentInput().buttons[1] || CurrentInput().buttons[2]);
@@ -233,11 +151,11 @@ TEST_F(Touch, ADoubleTapResetsTheZoomOnlyAndASecondFingerEndsADrag) {
 TEST_F(Touch, ACancelledTouchLetsGoAndClicksNothing) {
   Frames(1);
   const auto [x, y] = ScreenOf(3);
-  touch.Start(1, x, y, h->clock, events);
-  touch.Move(1, x + 40, y, events);
+  touch.Start(1, x, y, h->clock, PendingInput());
+  touch.Move(1, x + 40, y, PendingInput());
   Frames(2);
   EXPECT_EQ(CurrentInput().buttons[2], 1);
-  touch.Cancel(events);
+  touch.Cancel(PendingInput());
   Frames(15);
   EXPECT_EQ(CurrentInput().buttons[2], 0);
   EXPECT_EQ(Owned(), 3);
