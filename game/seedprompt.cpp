@@ -41,7 +41,7 @@ bool EnterConfirms(std::size_t queued, int64_t* before_enter) {
 // The prompt's field for a W x H window, pre-filled with text and the cursor after it.
 Ref<textfield> SeedField(int32_t W, int32_t H, const String& text) {
   Ref<textfield> field = textfield::Create(W / 2 - 60, H / 2 + 10, 120, 40, nullptr);
-  field->allowmouse = 0;  // the mouse state is not even sampled on this screen
+  field->allowmouse = 0;  // the field takes no mouse input on this screen
   field->linelimit = 1;   // one line: Enter never inserts a line break
   field->text = text;
   field->pos = static_cast<int32_t>(text.size());

@@ -18,8 +18,8 @@ KeyRepeat::KeyRepeat() {
   const int arrows[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}, letters[] = {'A', 'D', 'W', 'S'};
   for (int i = 0; i < 4; ++i) {
     // Two keys for one binding, each counting only without modifiers. While a key stays held the
-    // repeat interval starts at keydelay ms and shrinks by delaymod at every poll (every frame)
-    // down to mindelay: the first repeat comes after about 200 ms, later ones ever faster.
+    // first repeat comes keydelay ms after the press, and the interval then shrinks by delaymod for
+    // every 30 ms held, down to mindelay: later repeats come ever faster, at any frame rate.
     step_[i] = Key::Create(arrows[i], Key::none, letters[i], Key::none);
     step_[i]->keydelay = 250;
     step_[i]->delaymod = 0.97;

@@ -58,8 +58,11 @@ TEST_F(KeyRepeatTest, AHeldKeyRepeatsAfterAPauseThenFaster) {
   const std::vector<int> moved = Frames(100);  // 3 s
   ASSERT_GE(moved.size(), 20u);
   EXPECT_GE(moved[1] - moved[0], 180) << "the first repeat waits";
+  // The repeats keep the clock's pace, each at the first frame it is due: a gap may be a frame
+  // longer than the one before it, never more, and they shrink.
   for (std::size_t i = 2; i < moved.size(); ++i)
-    EXPECT_LE(moved[i] - moved[i - 1], moved[i - 1] - moved[i - 2]) << "repeat " << i << " comes no later";
+    EXPECT_LE(moved[i] - moved[i - 1], moved[i - 1] - moved[i - 2] + 30) << "repeat " << i;
+  EXPECT_LT(moved[5] - moved[4], moved[2] - moved[1]) << "ever faster";
   EXPECT_LE(moved.back() - moved[moved.size() - 2], 30) << "at the end a move every frame";
   EXPECT_EQ(app.column(), 0) << "the marker stops at the grid's edge";
 }
