@@ -90,6 +90,9 @@ void Board::Install(httplib::Server& server) {
   using httplib::Request, httplib::Response;
   const auto threads = static_cast<std::size_t>(std::max(1, settings_.threads));
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // NOTE: the library writes an answer's headers and body apart; without this, Nagle's algorithm
+  // and the peer's delayed acknowledgement hold each answer on a kept-alive connection for 40 ms.
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(settings_.maxbody);
   server.set_read_timeout(settings_.timeout_s, 0);
   server.set_write_timeout(settings_.timeout_s, 0);

@@ -22,7 +22,8 @@ shift || true
 build=${ORBIVANE_FUZZ_BUILD:-$root/build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_records fuzz_font_read fuzz_png fuzz_layout fuzz_textfield fuzz_galaxy fuzz_blendrow fuzz_font_face)
+  targets=(fuzz_records fuzz_font_read fuzz_png fuzz_layout fuzz_textfield fuzz_galaxy fuzz_blendrow fuzz_font_face
+           fuzz_board_request)
 fi
 
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then

@@ -1,0 +1,27 @@
+// The replays the load benchmark submits, and the verifier that judges them.
+// FIXME: the game cannot record or re-simulate a replay yet, so these are the tests' stand-in
+// replays and verdicts: the figures leave out the cost of re-simulation until real replays replace
+// them here.
+#pragma once
+
+#include <string>
+
+#include "tests/board/stand_in_verifier.h"
+
+namespace orbivane::board {
+
+class LoadReplays {
+ public:
+  explicit LoadReplays(int count) : count_(count) {}
+  static const char* kind() { return "stand-in verdicts, re-simulation not measured"; }
+  // The i-th replay: each one differs; they spread over 20 seeds.
+  std::string replay(int i) const { return "win " + seed(i) + " " + std::to_string(60000 + i * 7 % 90000) + " " + std::to_string(i); }
+  std::string seed(int i) const { return "load" + std::to_string(i % 20); }
+  const Verifier& verifier() const { return verifier_; }
+
+ private:
+  int count_;
+  orbivane::testing::StandInVerifier verifier_;
+};
+
+}  // namespace orbivane::board
