@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/feedback.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
 
@@ -23,8 +24,12 @@ bool App::Step() {
   const bool m = KeyDown('M') != 0;
   if (playing && m && !mheld) program().marks = !program().marks;
   mheld = m;
+  const bool s = KeyDown('S') != 0;
+  if (playing && s && !sheld) ToggleMute();
+  sheld = s;
   if (!playing && !Prompt()) return true;
   playing->frame();
+  PlayEvents(playing->events);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // (seedprompt.h), then a game on the seed typed (program.h) until Escape is held, then the prompt
 // again, offering the same seed; a close request ends it from any screen. No screen has a loop of
 // its own: the platform shows each frame and paces the loop (RunFrames in platform/graphics.h).
-// During a game the key M switches the marks (program().marks, marks.h) on and off, once a press.
+// During a game the key M switches the marks (program().marks, marks.h) on and off, once a press,
+// and S the sound (feedback.h); each frame's events start their sounds.
 //
 //   App app;                                    // after StartUp and OpenRecords
 //   RunFrames([&app] { return app.Step(); });   // returns once the window was closed
@@ -34,6 +35,7 @@ class App {
   Ref<game> playing;
   bool shown = false;  // a frame has been shown: the tests that end it are due
   bool mheld = false;  // M was down at the last frame
+  bool sheld = false;  // S was down at the last frame
 };
 
 }  // namespace orbivane

@@ -28,6 +28,7 @@ constexpr OptionSpec kOptions[] = {
     {"--no-records", "", "play without reading or writing the records"},
     {"--scale", "N", "draw N times larger, N from 1 to 4 (default: as the desktop asks)"},
     {"--marks", "", "a shape on each world telling its colour (M switches them in a game)"},
+    {"--mute", "", "start without sound (S switches it in a game; the choice is kept)"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -80,6 +81,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.scale = (*value)[0] - '0';
     }
     if (name == "--marks") c.marks = true;
+    if (name == "--mute") c.mute = true;
     if (name == "--help") help = true;
     if (name == "--version") version = true;
   }
@@ -108,6 +110,9 @@ std::string HelpText() {
       "The drawing scale is --scale, else ORBIVANE_SCALE (1 to 4) from the environment, else the\n"
       "desktop's: its Xft.dpi resource, or the screen's size, divided by 96 and rounded.\n"
       "Marks: red worlds carry a triangle, green ones a square, blue ones a circle.\n"
+      "Sound: S mutes and unmutes during a game; the choice is kept in\n"
+      "$XDG_CONFIG_HOME/orbivane/settings.conf (~/.config/orbivane/ when XDG_CONFIG_HOME is not set)\n"
+      "as the line mute=1 or mute=0. A machine without sound plays on and says so once.\n"
       "Exit status: 0; 1 when no window can be opened or --records cannot read the records; 2 when\n"
       "the command line is refused.\n";
   return text;
@@ -145,6 +150,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (c.norecords) program().userecords = false;
   program().scale = c.scale;
   program().marks = c.marks;
+  program().muted = c.mute;
   if (const char* env = std::getenv("ORBIVANE_SCALE"); env && *env && !EnvironmentScale())
     err << "orbivane: ORBIVANE_SCALE=" << env << " is not a scale from 1 to 4; left out\n";
   return kKeepRunning;

@@ -1,5 +1,5 @@
 // cli: the game's command line. Reads the arguments, answers --help, --version and --records,
-// refuses what it cannot take, and hands a --seed (and --no-records, --scale, --marks) over to the
+// refuses what it cannot take, and hands a --seed (and --no-records, --scale, --marks, --mute) to the
 // games. Prints through the streams it is given and opens no window, so it runs, and is tested,
 // without a display.
 // Not here: the window and the games themselves (program.h).
@@ -33,13 +33,14 @@ struct CommandLine {
   bool norecords = false;           // --no-records
   int scale = 0;                    // --scale N, 1 to 4; 0 when not given
   bool marks = false;               // --marks
+  bool mute = false;                // --mute
   std::string error;                // Usage: what was wrong, one line without the program name
 };
 
 // Every argument is read before anything is acted on, so an error anywhere wins over --help.
 // Options: --seed TEXT (or --seed=TEXT; the last one counts), --records [SEED] (the word after it is
 // its SEED unless it starts with "-"; --records=SEED always), --no-records, --scale N (a whole number
-// from 1 to 4; the last one counts), --marks, --help (-h), --version.
+// from 1 to 4; the last one counts), --marks, --mute, --help (-h), --version.
 // --help wins over --version, which wins over --records; --records with --no-records is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
@@ -53,7 +54,7 @@ constexpr int kKeepRunning = -1;
 // Parses args and acts on everything short of playing: prints help, the version or the records
 // (of RecordsPath()) to out, or an error to err, and returns the exit status; otherwise loads the
 // game's font, checks a --seed against the seed prompt (SeedRefusal), stores it for the first game,
-// notes --no-records, --scale and --marks, warns on err (one line) of an ORBIVANE_SCALE that is no
+// notes --no-records, --scale, --marks and --mute, warns on err (one line) of an ORBIVANE_SCALE that is no
 // scale, and returns kKeepRunning.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

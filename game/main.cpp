@@ -1,5 +1,5 @@
 // orbivane: the game's entry point. Answers the command line, installs the window backend, starts
-// up, opens the records and plays games until the window is closed.
+// up, opens the records, the settings and the sound, and plays games until the window is closed.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,9 +8,12 @@
 
 #include "game/app.h"
 #include "game/cli.h"
+#include "game/feedback.h"
 #include "game/program.h"
+#include "game/settings.h"
 
 #ifdef ORBIVANE_HAVE_WINDOW
+#include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_backend.h"
 #endif
 
@@ -31,6 +34,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   OpenRecords(std::cerr);
+  OpenSettings(std::cerr);
+  SetAudioBackend(MakeSdlAudio());
+  StartSound(std::cerr);
   // A lost display ends the process at once (quick_exit): the wins still waiting get a moment.
   std::at_quick_exit([] {
     if (program().records) program().records->Flush(500);
@@ -38,7 +44,8 @@ int main(int argc, char** argv) {
   App app;
   RunFrames([&app] { return app.Step(); });
   program().records.reset();  // the wins still waiting are written, then the file is closed
-  SetBackend(nullptr);        // the window closes before main returns
+  SetAudioBackend(nullptr);   // the sound device closes, then the window, before main returns
+  SetBackend(nullptr);
   return 0;
 #else
   std::fprintf(stderr, "orbivane: built without a window backend\n");

@@ -7,6 +7,7 @@
 #include "font/font.h"
 #include "game/icon.h"
 #include "game/marks.h"
+#include "input/mouse.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
 #include "runtime/arith.h"
@@ -79,6 +80,14 @@ String elapsedtext(int32_t ms) {
 }
 
 // ---- one game ----------------------------------------------------------------------------------
+namespace {
+int OwnedCount(const map& galaxy, const Ref<player>& p) {
+  int n = 0;
+  for (const auto& w : galaxy.worlds) n += w->owner == p ? 1 : 0;
+  return n;
+}
+}  // namespace
+
 game::game(Ref<map> g) : galaxy(std::move(g)) {
   view = std::make_shared<camera>();
   view->target = galaxy;
@@ -93,23 +102,38 @@ game::game(Ref<map> g) : galaxy(std::move(g)) {
 }
 
 void game::frame() {
+  events.clear();
   Cls();
   const int32_t framestart = ClockMillis();
   if (!won && galaxy->allownedby(you)) {
     won = true;
     recordwin();
+    events.push_back(GameEvent::Won);
   }
   if (!won) elapsed = SubWrap(framestart, starttime);
   // NOTE: the first tick runs in the first frame whatever the clock reads; comparing with a last
   // tick of 0 would hold it back for as long as the clock is below 500 or negative.
   if (!won && (!ticked || SubWrap(framestart, lasttick) >= 500)) {
+    const int before = OwnedCount(*galaxy, you);
     galaxy->updategame(you);
     lasttick = ClockMillis();
     ticked = true;
+    if (OwnedCount(*galaxy, you) > before) events.push_back(GameEvent::Joined);
   }
   view->marks = program().marks;
+  const int before = OwnedCount(*galaxy, you);
   view->update(you);
+  NoteClick(before);
   drawhud();
+}
+
+// NOTE: the purchase is the camera's; what it did shows in the worlds owned before and after.
+void game::NoteClick(int ownedbefore) {
+  if (OwnedCount(*galaxy, you) > ownedbefore) {
+    events.push_back(GameEvent::Bought);
+  } else if (mouse().mouserelease[1] && view->over && !view->over->getcost(you).empty()) {
+    events.push_back(GameEvent::Refused);
+  }
 }
 
 void game::recordwin() const {

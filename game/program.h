@@ -19,9 +19,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "font/font.h"
 #include "game/camera.h"
+#include "game/events.h"
 #include "game/galaxy.h"
 #include "game/records.h"
 #include "runtime/strings.h"
@@ -37,6 +39,7 @@ struct ProgramState {
   bool userecords = true;           // false: --no-records, the records file is never opened
   int scale = 0;                    // --scale: the drawing scale; 0 leaves it to ORBIVANE_SCALE or the desktop
   bool marks = false;               // --marks, switched by M in a game: shapes that tell the colours
+  bool muted = false;               // --mute, ?mute=1 or the settings; switched by S in a game (feedback.h)
   std::shared_ptr<RecordStore> records;  // the wins so far; null while records are off
 };
 ProgramState& program();
@@ -71,6 +74,7 @@ class game {
   int32_t elapsed = 0;    // ms shown on the display; frozen once won
   bool won = false;
   bool ticked = false;    // a tick has run in this game
+  std::vector<GameEvent> events;  // what the last frame did, in order (events.h)
 
   // A game on a given galaxy: a camera on it, a new player owning the nearest world of each
   // colour, the clock started now.
@@ -78,10 +82,12 @@ class game {
 
   // One frame: clear, victory, the clock, at most one tick, camera on the frame's mouse state (with the galaxy drawn,
   // marked when program().marks says so, and a purchase on a click), heads-up display. The frame that first sees the victory records
-  // the win. Showing the frame, pacing and Escape are the frame loop's (app.h).
+  // the win. What happened is in events. Showing the frame, pacing and Escape are the frame loop's (app.h).
   void frame();
   // Keeps the win (seed, elapsed time) in the records, if they are on.
   void recordwin() const;
+  // Notes a buy, or a refused one, of the frame's click; ownedbefore: worlds owned before it.
+  void NoteClick(int ownedbefore);
   // Draws the two panels, the resources (each line with its colour's mark when marks are on), the
   // elapsed time and the seed text.
   void drawhud() const;

@@ -1,16 +1,20 @@
 // The browser build's entry: the game on the web backend, and the page's hooks. The hooks are
 // C functions the page (and the browser tests) call: the current galaxy as JSON, and the page's
 // own frame measurements. A link ?seed=TEXT starts the first game on that seed, as --seed does on
-// the desktop, and every game started puts its own link in the address bar.
+// the desktop, and every game started puts its own link in the address bar; ?mute=1 starts without
+// sound, as --mute does.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "backends/web/web_audio.h"
 #include "backends/web/web_backend.h"
 #include "game/app.h"
+#include "game/feedback.h"
 #include "game/program.h"
+#include "game/settings.h"
 #include "game/seedprompt.h"
 #include "game/worlds_json.h"
 #include "platform/graphics.h"
@@ -123,6 +127,10 @@ int main() {
   }
   TakeSeedLink();
   program().marks = PageParameter("marks") == "1";  // ?marks=1: marks that tell the colours by shape
+  program().muted = PageParameter("mute") == "1";    // ?mute=1: starts without sound or buzz
+  OpenSettings(ConsoleMessages());
+  SetAudioBackend(MakeWebAudio());
+  StartSound(ConsoleMessages());
   app = new App;
   RunFrames(Step);  // the page runs the frames from here on
   return 0;
