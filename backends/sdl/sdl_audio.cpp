@@ -2,8 +2,31 @@
 #include "backends/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace orbivane {
+
+namespace {
+
+// ALSA's library prints its own complaints to standard error (a dozen lines when a machine has no
+// sound card) before SDL gets to say one. They go nowhere; SDL's one reason is what the program
+// reports.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Quiets the ALSA library SDL is about to load (the same copy: it is loaded here first and stays).
+// Looked up, not linked, so machines without ALSA need nothing.
+void QuietAlsaLibrary() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+}
+
+}  // namespace
 
 SdlAudio::~SdlAudio() {
   if (device_) SDL_CloseAudioDevice(device_);  // waits for the audio thread to stop
@@ -13,6 +36,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Open(std::string* why) {
   if (device_) return true;
   if (!subsystem_) {
+    QuietAlsaLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (why) *why = std::string("no audio driver: ") + SDL_GetError();
       return false;

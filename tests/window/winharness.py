@@ -198,18 +198,22 @@ class Xvfb:
 
 class App:
     """A program running on the display; ended (SIGKILL) on leaving the `with` if still running.
-    It gets an empty data folder of its own (XDG_DATA_HOME), so the game's records of the user
-    are neither read nor written."""
+    It gets empty data and configuration folders of its own (XDG_DATA_HOME, XDG_CONFIG_HOME), so
+    the game's records and settings of the user are neither read nor written, and SDL's silent
+    audio driver (unless env names one), so a test plays the same, and quietly, on a machine with
+    or without sound."""
 
     def __init__(self, x, argv, env=None):
         self.x, self.argv = x, argv
         self.env = dict(env if env is not None else x.env())
+        self.env.setdefault("SDL_AUDIODRIVER", "dummy")
         self.proc = None
         self.datahome = None
 
     def __enter__(self):
         self.datahome = tempfile.mkdtemp(prefix="orbivane-data-")
         self.env["XDG_DATA_HOME"] = self.datahome
+        self.env.setdefault("XDG_CONFIG_HOME", os.path.join(self.datahome, "config"))
         self.proc = subprocess.Popen(self.argv, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      start_new_session=True)
         return self
