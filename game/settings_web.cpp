@@ -10,7 +10,7 @@ namespace {
 // The kept text's length in UTF-8 bytes: -1 for none, -2 when the storage is refused.
 EM_JS(int, orbivane_settings_length, (), {
   try {
-    var text = localStorage.getItem('orbivane.settings');
+    var text = localStorage.getItem("orbivane.settings");
     return text === null ? -1 : lengthBytesUTF8(text);
   } catch (e) {
     return -2;
@@ -19,9 +19,9 @@ EM_JS(int, orbivane_settings_length, (), {
 
 EM_JS(void, orbivane_settings_read, (char* out, int size), {
   try {
-    stringToUTF8(localStorage.getItem('orbivane.settings') || '', out, size);
+    stringToUTF8(localStorage.getItem("orbivane.settings") || "", out, size);
   } catch (e) {
-    stringToUTF8('', out, size);
+    stringToUTF8("", out, size);
   }
 });
 
@@ -29,8 +29,8 @@ EM_JS(void, orbivane_settings_read, (char* out, int size), {
 EM_JS(int, orbivane_settings_write, (const char* text), {
   try {
     var value = UTF8ToString(text);
-    localStorage.setItem('orbivane.settings', value);
-    return localStorage.getItem('orbivane.settings') === value ? 1 : 0;
+    localStorage.setItem("orbivane.settings", value);
+    return localStorage.getItem("orbivane.settings") === value ? 1 : 0;
   } catch (e) {
     return 0;
   }

@@ -70,8 +70,8 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
 }
 
 // The game being played ("" at the seed prompt), for the tests: the view, the worlds the player
-// owns (by their place in orbivane_worlds_json), the logical screen and its scale, the resources
-// and whether it is won.
+// owns (by their place in orbivane_worlds_json), the logical screen and its scale, the resources,
+// whether it is won and whether the sound is muted.
 EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   const orbivane::game* g = app ? app->current().get() : nullptr;
   json.clear();
@@ -89,7 +89,8 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   json += "],\"screen\":[" + std::to_string(orbivane::GraphicsWidth()) + "," +
           std::to_string(orbivane::GraphicsHeight()) + "," + std::to_string(orbivane::GraphicsScale()) + "]";
   json += ",\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
-          "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") + "}";
+          "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") +
+          ",\"muted\":" + (orbivane::program().muted ? "true" : "false") + "}";
   return json.c_str();
 }
 

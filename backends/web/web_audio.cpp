@@ -18,7 +18,7 @@ EM_JS(int, orbivane_audio_open, (double volume), {
   if (!Context) return 0;
   var a = globalThis.orbivaneAudio = { context: null, started: 0, volume: volume, sounds: [], master: null };
   // NOTE: these are the events a browser counts as the player's activation (a touchstart is not).
-  var kinds = ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend', 'click'];
+  var kinds = ["keydown", "mousedown", "pointerdown", "pointerup", "touchend", "click"];
   function wake() {
     try {
       if (!a.context) {
@@ -34,11 +34,11 @@ EM_JS(int, orbivane_audio_open, (double volume), {
         a.master.connect(limiter);
         limiter.connect(a.context.destination);
       }
-      if (a.context.state === 'suspended') a.context.resume();
+      if (a.context.state === "suspended") a.context.resume();
     } catch (e) {
-      console.error('orbivane: no sound: ' + e);
+      console.error("orbivane: no sound: " + e);
     }
-    if (a.context && a.context.state !== 'suspended')
+    if (a.context && a.context.state !== "suspended")
       kinds.forEach(function (k) { removeEventListener(k, wake, true); });
   }
   kinds.forEach(function (k) { addEventListener(k, wake, true); });
@@ -55,7 +55,7 @@ EM_JS(int, orbivane_audio_sound, (const float* samples, int n, int rate), {
 EM_JS(void, orbivane_audio_play, (int id, double gain), {
   var a = globalThis.orbivaneAudio;
   var s = a.sounds[id];
-  if (!a.context || a.context.state !== 'running' || !s) return;
+  if (!a.context || a.context.state !== "running" || !s) return;
   if (!s.buffer) {
     s.buffer = a.context.createBuffer(1, s.samples.length, s.rate);
     s.buffer.copyToChannel(s.samples, 0);

@@ -85,7 +85,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: orbivane [OPTION]...\n", 0), 0u) << help.out;
   for (const char* option : {"  --seed TEXT ", "  --records [SEED] ", "  --no-records ", "  --scale N ", "  --marks ",
-                             "  --help ", "  --version ", "ORBIVANE_SCALE", "Xft.dpi", "triangle"})
+                             "  --mute ", "  --help ", "  --version ", "ORBIVANE_SCALE", "Xft.dpi", "triangle",
+                             "settings.conf"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " in:\n" << help.out;
 
   Printed version = RunCli({"--version"});
@@ -138,6 +139,19 @@ TEST(CommandLine, ScaleAndMarks) {
       EXPECT_EQ(c.marks, row.marks) << note;
     }
   }
+}
+
+// --mute starts this run muted; it is a switch with no argument.
+TEST(CommandLine, Mute) {
+  ResetProgram();
+  EXPECT_TRUE(ParseCommandLine({"--mute"}).mute);
+  EXPECT_FALSE(ParseCommandLine({"--marks"}).mute);
+  EXPECT_EQ(ParseCommandLine({"--mute=1"}).error, "option --mute takes no argument");
+  EXPECT_EQ(RunCli({"--mute", "--no-records"}).status, kKeepRunning);
+  EXPECT_TRUE(program().muted);
+  EXPECT_EQ(RunCli({}).status, kKeepRunning);
+  EXPECT_FALSE(program().muted);
+  ResetProgram();
 }
 
 class CommandLineSeed : public GameTest {
