@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/list.h"
+#include "../runtime/list.h"
 
 namespace orbivane {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio.h"
+#include "audio.h"
 
 namespace orbivane {
 

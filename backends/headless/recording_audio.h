@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "../../platform/audio.h"
 
 namespace orbivane {
 

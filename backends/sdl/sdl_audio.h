@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/mixer.h"
+#include "../../platform/audio.h"
+#include "../../platform/mixer.h"
 
 namespace orbivane {
 

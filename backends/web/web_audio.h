@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "platform/audio.h"
+#include "../../platform/audio.h"
 
 namespace orbivane {
 

@@ -1,5 +1,6 @@
 // What the player hears: the game's events, their sounds and buzzes in order, the mute (S, --mute
 // and the settings), the sounds themselves, and the settings they are kept in.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -112,6 +113,41 @@ TEST_F(Sound, NoDeviceIsOneLineAndTheGamePlaysOn) {
   EXPECT_TRUE(audio->played.empty());
   EXPECT_EQ(audio->opens, 1);
   EXPECT_EQ(messages.str().find('\n'), messages.str().size() - 1) << "said once";
+}
+
+// The App starts the sounds of its games' frames: a click buys a world of a seed's galaxy.
+TEST_F(Sound, TheAppPlaysTheSoundsOfTheGameItRuns) {
+  Open(messages);
+  program().firstseed = u"atlas2";
+  App app;
+  auto frame = [&] { StepFrame([&] { return app.Step(); }); };
+  frame();
+  ASSERT_TRUE(app.current());
+  game& g = *app.current();
+  // The view zoomed out to a quarter (discs of 16 pixels); a world for sale on the 800 x 600
+  // screen, whose disc no world before it in the list covers.
+  g.view->zoom = 0.25;
+  Ref<world> target;
+  std::vector<Ref<world>> earlier;
+  for (const auto& w : g.galaxy->worlds) {
+    const bool onscreen = std::fabs(w->x) < 1400 && std::fabs(w->y) < 1000 && w->x > -800;
+    const bool clear = std::none_of(earlier.begin(), earlier.end(), [&](const Ref<world>& e) {
+      return std::hypot(e->x - w->x, e->y - w->y) <= 64;
+    });
+    if (!target && onscreen && clear && !w->getcost(g.you).empty()) target = w;
+    earlier.push_back(w);
+  }
+  ASSERT_TRUE(target) << "no world for sale on the screen";
+  g.you->resource = {1000, 1000, 1000};
+  h->SetMouse(400 + static_cast<int>(target->x / 4), 300 + static_cast<int>(target->y / 4));
+  h->SetButton(1, true);
+  frame();
+  h->SetButton(1, false);
+  frame();
+  ASSERT_EQ(target->owner, g.you);
+  ASSERT_FALSE(audio->played.empty());
+  EXPECT_EQ(audio->played.back().sound, BoughtSound());
+  EXPECT_EQ(audio->buzzes.size(), 1u);
 }
 
 // S switches the sound during a game, once a press; at the prompt an S is a letter of the seed.

@@ -1,12 +1,15 @@
 // Sound in the browser: no AudioContext before the player's first gesture (the browsers' autoplay
-// rule); after one, the page's audio graph starts a sound for a buy and the phone buzzes; S mutes,
-// and the page remembers it across a reload; ?mute=1 starts muted without changing what is kept.
+// rule); after one, the page's audio graph starts a sound for a buy and the phone buzzes, on a
+// desktop and on a phone (touch only); S mutes, and the page remembers it across a reload; ?mute=1
+// starts muted without changing what is kept.
 //
 //   ORBIVANE_PAGE_DIR=build-wasm/page node --test web/tests/sound.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 import { servePage } from './serve.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 let server, browser;
 
@@ -80,7 +83,6 @@ async function buyOne(page) {
   await page.evaluate(() => Module._orbivane_test_give(1000));
   const s = await state(page);
   const owned = new Set(s.owned);
-  const before = s.owned.length;
   const next = worlds.findIndex((w, i) => !owned.has(i) && w.links.some((l) => owned.has(l)));
   assert.ok(next >= 0, 'a world for sale');
   const w = worlds[next];
@@ -91,7 +93,7 @@ async function buyOne(page) {
   await settle(page, 2);
   await page.mouse.up();
   await settle(page, 3);
-  assert.equal((await state(page)).owned.length, before + 1, 'bought');
+  assert.ok((await state(page)).owned.includes(next), 'bought');
 }
 
 async function zoomOut(page) {
@@ -171,6 +173,46 @@ test('S mutes at once and the page remembers it across a reload; ?mute=1 starts 
   await open(page, '?seed=atlas2&mute=1');
   assert.equal((await state(page)).muted, true, '?mute=1 starts muted');
   assert.equal(await page.evaluate(() => localStorage.getItem('orbivane.settings')), 'mute=0\n', 'and keeps nothing');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('on a phone the first tap makes the sound: a tapped buy is heard and buzzes', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const { page, errors } = await newPage(ctx);
+  await open(page, '?seed=orbivane');
+  await settle(page, 10);
+  assert.equal((await audio(page)).made, 0, 'nothing before the first tap');
+  const cdp = await ctx.newCDPSession(page);
+  const worlds = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()))).worlds;
+  await page.evaluate(() => Module._orbivane_test_give(1000));
+  const view = await state(page);
+  const g = await page.evaluate(() => {
+    const c = Module.canvas, r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, ratio: c.width / r.width };
+  });
+  const [Wl, Hl, scale] = view.screen;
+  const css = (w) => [g.left + ((w.x * view.zoom + Math.floor(Wl / 2) - view.x) * scale) / g.ratio,
+                      g.top + ((w.y * view.zoom + Math.floor(Hl / 2) - view.y) * scale) / g.ratio];
+  const owned = new Set(view.owned);
+  const target = worlds.map((w, i) => ({ ...w, i })).find((w) => {
+    const [x, y] = css(w);
+    return !owned.has(w.i) && w.links.some((l) => owned.has(l)) && x > 20 && x < 370 && y > 20 && y < 800 &&
+           !(x < 200 && y < 110);
+  });
+  assert.ok(target, 'a world for sale on the screen');
+  const [x, y] = css(target);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+  await settle(page, 2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForFunction((i) => JSON.parse(Module.UTF8ToString(Module._orbivane_state_json())).owned.includes(i),
+                             target.i, { timeout: 10000 });
+  await settle(page, 2);
+  const a = await audio(page);
+  assert.equal(a.made, 1, 'the tap made the context');
+  assert.ok(a.running);
+  assert.ok(a.started >= 1, `sounds started: ${a.started}`);
+  assert.ok(a.buzzes >= 1, 'the buy buzzed');
   assert.deepEqual(errors, []);
   await ctx.close();
 });
