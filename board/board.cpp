@@ -7,9 +7,9 @@
 #include <charconv>
 #include <chrono>
 
-#include "board/encoding.h"
-#include "board/json.h"
-#include "board/names.h"
+#include "boardlink/encoding.h"
+#include "boardlink/json.h"
+#include "boardlink/names.h"
 #include "orbivane/version.h"
 
 namespace orbivane::board {

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "connection.h"
-#include "encoding.h"
 
 namespace orbivane::board {
 

@@ -1,5 +1,5 @@
-// A submission's body as the board reads it, on arbitrary bytes: the JSON reader gives an object or
-// a reason, never more members than it allows; what it reads writes back and reads again the same;
+// A submission's body as the board reads it, on arbitrary bytes (and as the game reads an answer):
+// the JSON reader gives an object or a reason, never more members than it allows; what it reads writes back and reads again the same;
 // a replay's base64 decodes to at most its limit and, when it decodes, encodes back to the same
 // text; the name check gives an answer for every name.
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "board/encoding.h"
-#include "board/json.h"
-#include "board/names.h"
+#include "boardlink/encoding.h"
+#include "boardlink/json.h"
+#include "boardlink/names.h"
 #include "fuzz/fuzz_check.h"
 
 using namespace orbivane::board;
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string why;
   const auto object = ParseFlatObject(text, &why);
+  const auto answer = ParseAnswer(text, &why);
+  FUZZ_CHECK(!object || (answer && *answer == *object), "a request reads the same as an answer");
   if (!object) {
     FUZZ_CHECK(!why.empty(), "a refusal says why");
     return 0;
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (const auto* s = std::get_if<std::string>(&value)) again.Add(name, *s);
     else if (const auto* n = std::get_if<int64_t>(&value)) again.Add(name, *n);
     else if (const auto* b = std::get_if<bool>(&value)) again.Add(name, *b);
-    else again.AddRaw(name, "null");
+    else if (std::holds_alternative<std::nullptr_t>(value)) again.AddRaw(name, "null");
+    else FUZZ_CHECK(false, "no list in a request");
   }
   const auto back = ParseFlatObject(again.str(), &why);
   FUZZ_CHECK(back && *back == *object, "what is written reads back the same");

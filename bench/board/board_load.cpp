@@ -22,8 +22,8 @@
 
 #include "bench/board/load_replays.h"
 #include "board/board.h"
-#include "board/encoding.h"
-#include "board/json.h"
+#include "boardlink/encoding.h"
+#include "boardlink/json.h"
 
 namespace {
 

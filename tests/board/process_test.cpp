@@ -12,8 +12,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "board/encoding.h"
-#include "board/json.h"
+#include "boardlink/encoding.h"
+#include "boardlink/json.h"
 #include "tests/board/board_fixture.h"
 
 namespace orbivane::testing {

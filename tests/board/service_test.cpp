@@ -2,8 +2,8 @@
 // here come from a stand-in for the re-simulation; replay_test.cpp submits real replays.
 #include <gtest/gtest.h>
 
-#include "board/encoding.h"
-#include "board/json.h"
+#include "boardlink/encoding.h"
+#include "boardlink/json.h"
 #include "tests/board/board_fixture.h"
 
 namespace orbivane::testing {

@@ -1,4 +1,4 @@
-#include "board/names.h"
+#include "boardlink/names.h"
 
 #include <gtest/gtest.h>
 

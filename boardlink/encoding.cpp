@@ -1,4 +1,4 @@
-#include "board/encoding.h"
+#include "boardlink/encoding.h"
 
 #include <cstring>
 

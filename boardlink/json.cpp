@@ -1,6 +1,7 @@
-#include "board/json.h"
+#include "boardlink/json.h"
 
 #include <charconv>
+#include <type_traits>
 
 namespace orbivane::board {
 
@@ -131,7 +132,8 @@ bool String(Reader& r, std::string& out) {
   }
 }
 
-bool Number(Reader& r, JsonValue& out) {
+template <typename Out>
+bool Number(Reader& r, Out& out) {
   const std::size_t start = r.at;
   if (r.at < r.text.size() && r.text[r.at] == '-') ++r.at;
   const std::size_t digits = r.at;
@@ -147,7 +149,11 @@ bool Number(Reader& r, JsonValue& out) {
   return true;
 }
 
-bool Value(Reader& r, JsonValue& out) {
+bool Record(Reader& r, JsonRecord& record);
+
+// A plain value into out; a list of records too where lists is true (answers, never requests).
+template <typename Out>
+bool Value(Reader& r, Out& out, bool lists) {
   r.Space();
   if (r.at >= r.text.size()) return r.Fail("truncated");
   switch (r.text[r.at]) {
@@ -160,32 +166,54 @@ bool Value(Reader& r, JsonValue& out) {
     case 't': out = true; return r.Literal("true");
     case 'f': out = false; return r.Literal("false");
     case 'n': out = nullptr; return r.Literal("null");
-    case '{': case '[': return r.Fail("nested values are not taken");
+    case '[':
+      if constexpr (std::is_same_v<Out, JsonValue>) {
+        if (lists) {
+          std::vector<JsonRecord> list;
+          ++r.at;
+          if (!r.Eat(']')) {
+            do {
+              if (list.size() == kMaxListItems) return r.Fail("too many items");
+              list.emplace_back();
+              if (!Record(r, list.back())) return false;
+            } while (r.Eat(','));
+            if (!r.Eat(']')) return r.Fail("expected ',' or ']'");
+          }
+          out = std::move(list);
+          return true;
+        }
+      }
+      return r.Fail("nested values are not taken");
+    case '{': return r.Fail("nested values are not taken");
     default: return Number(r, out);
   }
 }
 
-bool Members(Reader& r, JsonObject& object) {
+// The members of an object, its '{' already read.
+template <typename Map>
+bool Members(Reader& r, Map& object, bool lists) {
   if (r.Eat('}')) return true;
   do {
     std::string name;
-    JsonValue value;
+    typename Map::mapped_type value;
     r.Space();
     if (!String(r, name)) return false;
     if (!r.Eat(':')) return r.Fail("expected ':'");
-    if (!Value(r, value)) return false;
+    if (!Value(r, value, lists)) return false;
     if (object.size() == kMaxMembers) return r.Fail("too many members");
     if (!object.emplace(std::move(name), std::move(value)).second) return r.Fail("a member given twice");
   } while (r.Eat(','));
   return r.Eat('}') || r.Fail("expected ',' or '}'");
 }
 
-}  // namespace
+bool Record(Reader& r, JsonRecord& record) {
+  return r.Eat('{') ? Members(r, record, false) : r.Fail("expected an object");
+}
 
-std::optional<JsonObject> ParseFlatObject(std::string_view text, std::string* why) {
+std::optional<JsonObject> Parse(std::string_view text, std::string* why, bool lists) {
   Reader r{text, 0, {}};
   JsonObject object;
-  bool ok = r.Eat('{') ? Members(r, object) : r.Fail("expected an object");
+  bool ok = r.Eat('{') ? Members(r, object, lists) : r.Fail("expected an object");
   if (ok) {
     r.Space();
     if (r.at != text.size()) ok = r.Fail("text after the object");
@@ -196,6 +224,12 @@ std::optional<JsonObject> ParseFlatObject(std::string_view text, std::string* wh
   }
   return object;
 }
+
+}  // namespace
+
+std::optional<JsonObject> ParseFlatObject(std::string_view text, std::string* why) { return Parse(text, why, false); }
+
+std::optional<JsonObject> ParseAnswer(std::string_view text, std::string* why) { return Parse(text, why, true); }
 
 const std::string* StringMember(const JsonObject& object, std::string_view name) {
   const auto it = object.find(name);

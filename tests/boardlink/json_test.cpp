@@ -1,4 +1,4 @@
-#include "board/json.h"
+#include "boardlink/json.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,37 @@ TEST(BoardJson, RefusesWhatItDoesNotTake) {
     EXPECT_FALSE(ParseFlatObject(c.text, &why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
+}
+
+TEST(BoardJson, AnswersHoldListsOfFlatRecords) {
+  std::string why;
+  const auto o = ParseAnswer(R"({"seed": "atlas2", "entries": [{"rank": 1, "name": "ada"}, {"rank": 2}], "none": []})", &why);
+  ASSERT_TRUE(o) << why;
+  const auto& entries = std::get<std::vector<JsonRecord>>(o->at("entries"));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(entries[0].at("name")), "ada");
+  EXPECT_EQ(std::get<int64_t>(entries[1].at("rank")), 2);
+  EXPECT_TRUE(std::get<std::vector<JsonRecord>>(o->at("none")).empty());
+  struct Case {
+    const char* text;
+    const char* why;
+  } refused[] = {
+      {R"({"e": [[1]]})", "expected an object"},
+      {R"({"e": [1]})", "expected an object"},
+      {R"({"e": [{"a": [1]}]})", "nested values are not taken"},
+      {R"({"e": [{"a": {}}]})", "nested values are not taken"},
+      {R"({"e": [{}, ]})", "expected an object"},
+      {R"({"e": [{}})", "expected ',' or ']'"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(ParseAnswer(c.text, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+  std::string many = R"({"e": [)";
+  for (std::size_t i = 0; i <= kMaxListItems; ++i) many += i ? ",{}" : "{}";
+  EXPECT_FALSE(ParseAnswer(many + "]}", &why));
+  EXPECT_EQ(why, "too many items");
+  EXPECT_FALSE(ParseFlatObject(R"({"e": []})", &why)) << "a request takes no list";
 }
 
 TEST(BoardJson, WritesEscapedText) {
