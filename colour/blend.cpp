@@ -192,22 +192,31 @@ void setblendmode(blendfunc mode, int flags) {
 
 // ---- compositing -----------------------------------------------------------------------------
 uint32_t blendargb(uint32_t source, uint32_t destination, int strength, int flags) {
-  if (flags == -1) flags = g_blend.blendflags;
+  return BlendArgbWith({g_blend.blendmode, flags}, source, destination, strength);
+}
+
+uint32_t BlendArgbWith(const PixelBlend& blend, uint32_t source, uint32_t destination, int strength) {
+  const int flags = blend.flags == -1 ? g_blend.blendflags : blend.flags;
   if (strength == 0) return destination;
   uint32_t a = EffectiveAlpha(source >> 24, strength);
   if (a == 0 || flags == 0) return destination;
 
   int r = 0, g = 0, b = 0;
   if (flags & detail::kColourFlags) {
-    blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
+    blendfunc mode = blend.mode ? blend.mode : g_blend.blendmode ? g_blend.blendmode : blendnormal;
     detail::CallMode(mode, source, destination, r, g, b);
   }
   return detail::Composite(destination, a, flags, r, g, b);
 }
 
 void blendpixel(const Ref<Pixmap>& pixmap, int x, int y, uint32_t color, int strength) {
+  BlendPixelWith({}, pixmap, x, y, color, strength);
+}
+
+void BlendPixelWith(const PixelBlend& blend, const Ref<Pixmap>& pixmap, int x, int y, uint32_t color,
+                    int strength) {
   if (!pixmap) return;
-  pixmap->WritePixel(x, y, blendargb(color, pixmap->ReadPixel(x, y), strength, -1));
+  pixmap->WritePixel(x, y, BlendArgbWith(blend, color, pixmap->ReadPixel(x, y), strength));
 }
 
 void blendargbrow(const uint32_t* source, uint32_t* destination, std::size_t count, int strength,

@@ -13,6 +13,12 @@
 // inputs (inputs outside 0..255 are clamped first).
 // Error convention: nothing is reported. blendpixel requires 0 <= x < width and 0 <= y < height
 // (the pixmap asserts in debug builds and ignores the write in release builds).
+// Threads: the current mode and flags (BlendModule) are one for the process: setblendmode and
+// everything that reads them (blendargb, blendpixel, blendargbrow, blendpixmap, a PixelBlend that
+// leaves its mode or flags empty, and text drawn into a pixmap without a blend of its own) from one
+// thread at a time. BlendArgbWith and BlendPixelWith with a blend that names its mode and flags
+// read no module state: any thread, each pixmap from one at a time. The row kernels' tables are
+// built once, safely, on first use.
 #pragma once
 
 #include <array>
@@ -52,6 +58,18 @@ void initblend();
 // Makes mode the current blend mode and flags the default flags word. A null mode installs
 // blendnormal.
 void setblendmode(blendfunc mode, int flags);
+// A blend mode and flags word as a value, for compositing that must not depend on the module's
+// state (text drawn into a pixmap takes one, font.h). The default, {}, is the module's current
+// mode and default flags word at the time of use.
+struct PixelBlend {
+  blendfunc mode = nullptr;  // nullptr: the module's current mode
+  int flags = -1;            // -1: the module's default flags word
+};
+// blendargb through the blend's mode and flags instead of the module's.
+uint32_t BlendArgbWith(const PixelBlend& blend, uint32_t source, uint32_t destination, int strength);
+// blendpixel through the blend's mode and flags instead of the module's.
+void BlendPixelWith(const PixelBlend& blend, const Ref<Pixmap>& pixmap, int x, int y, uint32_t color,
+                    int strength);
 // Mixes source onto destination: the effective alpha is the source alpha scaled by strength (0: no
 // effect, 255: unchanged, above 255: scaled up to at most 255); flags -1 means the default flags.
 // Returns the destination unchanged for strength 0, an effective alpha of 0 or flags 0.

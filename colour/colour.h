@@ -14,6 +14,8 @@
 // Error convention: nothing reports an error. Only clampcolor and packrgb clamp; the other
 // conversions pass out-of-range values through (an out-of-gamut XYZ colour comes back with RGB
 // components below 0 or above 1). Grey and black never divide by zero.
+// Threads: pure conversions (their tables are built once, safely, on first use): any thread.
+// initcolor only sets the module's done flag: call it before other threads start.
 #pragma once
 
 #include <array>

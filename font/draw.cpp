@@ -50,7 +50,7 @@ std::array<int32_t, 256> AdvanceTable(const Font& f) {
 }
 
 int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, int32_t unscaled,
-                     const Ref<Pixmap>& pixmap) {
+                     const Ref<Pixmap>& pixmap, const PixelBlend& blend) {
   x = Snap(x, f.stagger);
   y = Snap(y, f.stagger);
   float sx = 1, sy = 1;
@@ -62,7 +62,7 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
     if (!g.image) {
       // a box of a font without cells: nothing to draw
     } else if (pixmap) {
-      RenderCellToPixmap(f, g, gx, y, pixmap);
+      RenderCellToPixmap(f, g, gx, y, pixmap, blend);
     } else {
       DrawImage(*g.image, float(gx), float(y), g.frame);
     }
@@ -79,8 +79,8 @@ int32_t Font::linelength(const String& text) const {
 }
 
 int32_t Font::line(const String& text, int32_t x, int32_t y, int32_t unscaled,
-                   const Ref<Pixmap>& pixmap) {
-  return DrawGlyphRun(*this, text, x, y, unscaled, pixmap);
+                   const Ref<Pixmap>& pixmap, const PixelBlend& blend) {
+  return DrawGlyphRun(*this, text, x, y, unscaled, pixmap, blend);
 }
 
 Vector Font::Size(const String& text, std::optional<Vector> box) const {
@@ -108,12 +108,17 @@ Vector Font::Size(const String& text, std::optional<Vector> box) const {
   return Vector::Create(width, h, static_cast<int32_t>(text.size()));
 }
 
-Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
-                  std::optional<Vector> box, int32_t draw, int32_t unscaled,
-                  const Ref<Pixmap>& pixmap) {
+namespace {
+
+// Draw's layout: calls line(text, lineY, widest) for each line it counts, in order (lineY the line's
+// top below y, widest the widest line so far including this one, scaled), and returns Draw's
+// result.
+template <class LineFn>
+Vector LayOutAsDrawn(const Font& f, const String& text, const std::optional<Vector>& box, int32_t unscaled,
+                     LineFn&& line) {
   float sx = 1, sy = 1;
   if (unscaled == 0) GetScale(sx, sy);
-  if (sx == 0 || sy == 0 || !image) return Vector{};
+  if (sx == 0 || sy == 0 || !f.image) return Vector{};
   const int32_t boxw = box ? box->x : 0, boxh = box ? box->y : 0, boxz = box ? box->z : 0;
 
   std::u16string_view t = text;
@@ -124,15 +129,14 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
   std::vector<linedata> wrapped;
   std::vector<LaidLine> lines;
   if (boxw != 0) {
-    if (Ref<Font> self = weak_from_this().lock()) fontmodule().measurefont = self;
-    wrapped = WrapLines(t, TruncSat(float(boxw) / sx), *this, kDrawLookback);
+    wrapped = WrapLines(t, TruncSat(float(boxw) / sx), f, kDrawLookback);
     lines.reserve(wrapped.size());
     for (const linedata& l : wrapped) lines.push_back({l.text, l.width});
   } else {
     std::size_t from = 0;
     for (std::size_t k = 0; k <= t.size(); ++k) {
       if (k < t.size() && !IsSeparator(t[k])) continue;
-      lines.push_back({t.substr(from, k - from), RunWidth(*this, t.substr(from, k - from))});
+      lines.push_back({t.substr(from, k - from), RunWidth(f, t.substr(from, k - from))});
       from = k + 1;
     }
   }
@@ -141,22 +145,42 @@ Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
   int32_t lineY = 0;
   for (LaidLine& l : lines) {
     l.width = TruncSat(float(l.width) * sx);
-    const float bottom = float(lineY) + float(charh) * sy;
+    const float bottom = float(lineY) + float(f.charh) * sy;
     if (boxh != 0 && bottom > float(boxh)) break;
     result.y = TruncSat(bottom);
     result.x = std::max(result.x, l.width);
-    if (draw != 0) {
-      // The offset follows the widest line so far, not the line's own width.
-      int32_t offset = 0;
-      if (align == RALIGN) offset = SubWrap(boxw, result.x);
-      // NOTE: halved in 64 bits, where the half always fits back into 32; wrapping the difference
-      // first would send a line centred in a far negative box to the far positive side.
-      else if (align == CENTER) offset = static_cast<int32_t>((int64_t{boxw} - result.x) / 2);
-      DrawGlyphRun(*this, l.text, AddWrap(x, offset), AddWrap(y, lineY), unscaled, pixmap);
-    }
-    lineY = TruncSat(float(lineY) + float(height()) * sy);
+    line(l.text, lineY, result.x);
+    lineY = TruncSat(float(lineY) + float(f.height()) * sy);
   }
   return result;
+}
+
+}  // namespace
+
+Vector Font::Draw(const String& text, int32_t x, int32_t y, int32_t align,
+                  std::optional<Vector> box, int32_t draw, int32_t unscaled,
+                  const Ref<Pixmap>& pixmap, const PixelBlend& blend) {
+  const int32_t boxw = box ? box->x : 0;
+  if (boxw != 0 && image) {
+    float sx = 1, sy = 1;
+    if (unscaled == 0) GetScale(sx, sy);
+    if (sx != 0 && sy != 0)
+      if (Ref<Font> self = weak_from_this().lock()) fontmodule().measurefont = self;
+  }
+  return LayOutAsDrawn(*this, text, box, unscaled, [&](std::u16string_view line, int32_t lineY, int32_t widest) {
+    if (draw == 0) return;
+    // The offset follows the widest line so far, not the line's own width.
+    int32_t offset = 0;
+    if (align == RALIGN) offset = SubWrap(boxw, widest);
+    // NOTE: halved in 64 bits, where the half always fits back into 32; wrapping the difference
+    // first would send a line centred in a far negative box to the far positive side.
+    else if (align == CENTER) offset = static_cast<int32_t>((int64_t{boxw} - widest) / 2);
+    DrawGlyphRun(*this, line, AddWrap(x, offset), AddWrap(y, lineY), unscaled, pixmap, blend);
+  });
+}
+
+Vector Font::SizeAsDrawn(const String& text, std::optional<Vector> box, int32_t unscaled) const {
+  return LayOutAsDrawn(*this, text, box, unscaled, [](std::u16string_view, int32_t, int32_t) {});
 }
 
 // ---- UTF-8 ---------------------------------------------------------------------------------------
@@ -169,8 +193,8 @@ Vector Font::SizeUtf8(std::string_view utf8, std::optional<Vector> box) const {
 
 Vector Font::DrawUtf8(std::string_view utf8, int32_t x, int32_t y, int32_t align,
                       std::optional<Vector> box, int32_t draw, int32_t unscaled,
-                      const Ref<Pixmap>& pixmap) {
-  return Draw(FromUtf8(utf8), x, y, align, box, draw, unscaled, pixmap);
+                      const Ref<Pixmap>& pixmap, const PixelBlend& blend) {
+  return Draw(FromUtf8(utf8), x, y, align, box, draw, unscaled, pixmap, blend);
 }
 
 }  // namespace orbivane

@@ -132,7 +132,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
 
 Vector Font::DrawOld(const String& text, int32_t x, int32_t y, int32_t align,
                      std::optional<Vector> box, int32_t draw, int32_t unscaled,
-                     const Ref<Pixmap>& pixmap) {
+                     const Ref<Pixmap>& pixmap, const PixelBlend& blend) {
   if (draw == 0) return LayoutOld(*this, text, box, unscaled, nullptr);
   std::vector<lin> lines;
   const Vector result = LayoutOld(*this, text, box, unscaled, &lines);
@@ -141,7 +141,7 @@ Vector Font::DrawOld(const String& text, int32_t x, int32_t y, int32_t align,
     const int32_t span = box ? box->x : result.x;
     if (align == RALIGN) px = SubWrap(AddWrap(x, span), l.l);
     else if (align == CENTER) px = SubWrap(AddWrap(x, span / 2), l.l / 2);
-    DrawGlyphRun(*this, l.t, px, AddWrap(y, l.y), unscaled, pixmap);
+    DrawGlyphRun(*this, l.t, px, AddWrap(y, l.y), unscaled, pixmap, blend);
   }
   return result;
 }

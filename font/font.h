@@ -19,6 +19,11 @@
 // The writers whose success is 0 (Font::Write, writeinttable, Font::Export) return -1 for what they
 // cannot store; Write and writeinttable refuse before writing a byte, so whatever they report
 // written reads back equal. A failing stream lets its own StreamError out of every writer.
+// Threads: the default and measuring fonts and the box glyphs (FontModule) are module state, which
+// loading fonts, Draw with a wrapping width and measuring or drawing a code the font lacks all
+// write: load, measure and draw text from one thread (the frame thread, since drawing goes to the
+// window). Each Font from one thread at a time. Font::Read, Font::Write and the codecs touch no
+// module state: any thread with its own stream.
 #pragma once
 
 #include <array>
@@ -30,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../colour/blend.h"
 #include "../geometry/geometry.h"
 #include "../runtime/list.h"
 #include "../image/pixmap.h"
@@ -84,20 +90,33 @@ class Font : public std::enable_shared_from_this<Font> {
   // Width of one line: sum of (charw + hspacing), less one hspacing when not 0. Unscaled.
   int32_t linelength(const String& text) const;
   // Draws the glyphs from (x, y) (snapped to stagger), into pixmap when given; returns the advance.
+  // Into a pixmap each glyph pixel is composited through blend (colour/blend.h): by default the
+  // compositing module's current mode and flags, else the mode and flags it names.
   int32_t line(const String& text, int32_t x, int32_t y, int32_t unscaled = 0,
-               const Ref<Pixmap>& pixmap = nullptr);
+               const Ref<Pixmap>& pixmap = nullptr, const PixelBlend& blend = {});
   // Extent (width, height, character count) of the text, wrapped at box->x when given and not 0.
+  // WARNING: not the extent Draw draws, whose layout differs: Draw wraps with a look-back of 15
+  // characters (Size 9) at box->x divided by the drawing scale (Size unscaled), keeps box->y and
+  // box->z, counts an empty last line (Size drops it) and measures unwrapped lines with the spacing
+  // after their last character. A pixmap sized by Size can lose Draw's last line; SizeAsDrawn gives
+  // Draw's extent.
   Vector Size(const String& text, std::optional<Vector> box = std::nullopt) const;
-  // Lays out (wrapping with the word-wrap module) and, when draw != 0, draws the text.
-  // Returns (widest line, bottom of the last counted line, 0).
+  // The extent Draw draws, laid out as Draw lays it out: exactly what Draw(text, x, y, align, box,
+  // 0, unscaled) returns (widest line, bottom of the last counted line, 0), for any x, y and align,
+  // without drawing and without making the font the measuring font. Size a pixmap for Draw by it.
+  Vector SizeAsDrawn(const String& text, std::optional<Vector> box = std::nullopt,
+                     int32_t unscaled = 0) const;
+  // Lays out (wrapping with the word-wrap module) and, when draw != 0, draws the text, into pixmap
+  // when given, through blend as line does. Returns (widest line, bottom of the last counted
+  // line, 0).
   Vector Draw(const String& text, int32_t x, int32_t y, int32_t align = LALIGN,
               std::optional<Vector> box = std::nullopt, int32_t draw = 1, int32_t unscaled = 0,
-              const Ref<Pixmap>& pixmap = nullptr);
+              const Ref<Pixmap>& pixmap = nullptr, const PixelBlend& blend = {});
   // The single-pass layout: breaks at 10, 13 and 255 and before the first character that does not
-  // fit, never hyphenates. Returns (widest line, height, characters consumed).
+  // fit, never hyphenates; draws as Draw does. Returns (widest line, height, characters consumed).
   Vector DrawOld(const String& text, int32_t x, int32_t y, int32_t align = LALIGN,
                  std::optional<Vector> box = std::nullopt, int32_t draw = 1, int32_t unscaled = 0,
-                 const Ref<Pixmap>& pixmap = nullptr);
+                 const Ref<Pixmap>& pixmap = nullptr, const PixelBlend& blend = {});
 
   // The same for UTF-8 text (a user's std::string): decoded with FromUtf8 (an invalid byte
   // becomes U+FFFD).
@@ -105,7 +124,7 @@ class Font : public std::enable_shared_from_this<Font> {
   Vector SizeUtf8(std::string_view utf8, std::optional<Vector> box = std::nullopt) const;
   Vector DrawUtf8(std::string_view utf8, int32_t x, int32_t y, int32_t align = LALIGN,
                   std::optional<Vector> box = std::nullopt, int32_t draw = 1, int32_t unscaled = 0,
-                  const Ref<Pixmap>& pixmap = nullptr);
+                  const Ref<Pixmap>& pixmap = nullptr, const PixelBlend& blend = {});
 
   // ---- pixmap rendering ----
   int32_t setpixcolor(int32_t argb);   // pixrgb = argb, usepixrgb = 1
@@ -114,7 +133,8 @@ class Font : public std::enable_shared_from_this<Font> {
   static uint32_t getpixel(uint32_t p, uint32_t q);
 
   // ---- files ----
-  // Reads one font file; nullptr when the magic is unknown or a glyph sheet/width table does not decode.
+  // Reads one font file; nullptr when the magic is unknown or a glyph sheet/width table does not
+  // decode. Throws StreamError when the data ends early (see the error convention above).
   static Ref<Font> Read(Stream& s);
   // Writes the font in the "gont" format at the stream's position; returns 0. Returns -1 having
   // written nothing for a font that would not read back equal: no glyph image, or not 256 frames
@@ -240,7 +260,23 @@ int32_t CodePointAt(std::u16string_view text, std::size_t i, int* units = nullpt
 
 // ---- module functions --------------------------------------------------------------------------
 // Reads a font from the address; the first font read while there is no default becomes it.
+// nullptr, saying nothing more, when the address cannot be opened, holds no font file, or holds one
+// whose glyph sheet, width table or font set does not decode (LoadFontWithReason says which).
+// WARNING: a file that ends early throws StreamError("Error reading from stream") out of loadfont,
+// as out of Font::Read; LoadFontWithReason throws nothing.
 Ref<Font> loadfont(const String& url);
+// What LoadFontWithReason gives: the font, or why there is none.
+struct FontLoad {
+  enum class Failure { None, CannotOpen, NotAFont, Damaged, EndsEarly };
+  Ref<Font> font;                   // nullptr when it failed
+  Failure failure = Failure::None;
+  String reason;                    // for a person, naming the address; empty when it loaded
+  explicit operator bool() const { return font != nullptr; }
+};
+// loadfont that says why it failed and throws nothing: an address that cannot be opened, a file that
+// is not a font file, one whose glyph sheet, width table or font set does not decode (damaged), one
+// that ends early. As with loadfont, the first font it loads while there is no default becomes it.
+FontLoad LoadFontWithReason(const String& url);
 int32_t setfont(const Ref<Font>& font);
 // Draws with the font or the default; with neither, prints the text to standard output.
 int32_t drawtext(const String& text, float x, float y, const Ref<Font>& font = nullptr);
@@ -273,7 +309,9 @@ void ResetFontModule();
 void RegisterEmbeddedFont();
 
 // The pixmap branch of Font::line: composites the cell of code (low 8 bits) with its top-left at
-// (x, y) into pixmap at strength 255, recoloured by pixrgb while usepixrgb is 1, clipped to the pixmap.
-void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap);
+// (x, y) into pixmap at strength 255 through blend, recoloured by pixrgb while usepixrgb is 1,
+// clipped to the pixmap.
+void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap,
+                         const PixelBlend& blend = {});
 
 }  // namespace orbivane

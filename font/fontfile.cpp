@@ -78,9 +78,20 @@ int32_t Font::CharWidth(int32_t code) const {
 }
 
 Ref<Font> Font::Read(Stream& s) {
+  FontFailure why = FontFailure::None;
+  return ReadFontWhy(s, why);
+}
+
+Ref<Font> ReadFontWhy(Stream& s, FontFailure& why) {
   const int32_t magic = s.ReadInt();
-  if (magic == kMagicSet) return ReadFontSet(s);
-  return ReadFontRecord(s, magic);
+  const bool set = magic == kMagicSet;
+  if (!set && magic != kMagicGont && magic != kMagicFont) {
+    why = FontFailure::NotAFont;
+    return nullptr;
+  }
+  Ref<Font> f = set ? ReadFontSet(s) : ReadFontRecord(s, magic);
+  why = f ? FontFailure::None : set ? FontFailure::DamagedSet : FontFailure::Damaged;
+  return f;
 }
 
 Ref<Font> ReadFontRecord(Stream& s, int32_t magic) {

@@ -4,7 +4,7 @@
 //
 //   std::vector<lin> lines;
 //   Vector r = LayoutOld(font, text, box, 0, &lines);
-//   for (const lin& l : lines) DrawGlyphRun(font, l.t, x, y + l.y, 0, nullptr);
+//   for (const lin& l : lines) DrawGlyphRun(font, l.t, x, y + l.y, 0, nullptr, {});
 #pragma once
 
 #include <cstdint>
@@ -61,7 +61,15 @@ void ForEachGlyph(const Font& f, std::u16string_view text, Fn&& fn) {
 
 // The pixmap branch of drawing one glyph cell: the cell's top-left at (x, y), recoloured by f's
 // override, clipped to the pixmap.
-void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap);
+void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap,
+                        const PixelBlend& blend);
+
+// ---- reading, and why not (fontfile.cpp) --------------------------------------------------------
+// Why ReadFontWhy gave no font: not a font file; a font file whose glyph sheet or width table does
+// not decode; a font set that breaks its format or its limits.
+enum class FontFailure { None, NotAFont, Damaged, DamagedSet };
+// Font::Read, saying why when it gives no font (a StreamError still passes out).
+Ref<Font> ReadFontWhy(Stream& s, FontFailure& why);
 
 // ---- the "gset" container (fontset.cpp) ---------------------------------------------------------
 // The font record of a "gont" or "font" file whose magic was just read (see Font::Read).
@@ -75,9 +83,9 @@ int32_t WriteFontSet(const Font& f, Stream& s, Font::Sheet sheet);
 
 // ---- drawing ------------------------------------------------------------------------------------
 // Font::line over a view of a text: snaps (x, y) to stagger, draws each glyph (into the pixmap when
-// given) and returns the advance less the spacing after the last glyph.
+// given, through blend) and returns the advance less the spacing after the last glyph.
 int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, int32_t unscaled,
-                     const Ref<Pixmap>& pixmap);
+                     const Ref<Pixmap>& pixmap, const PixelBlend& blend = {});
 
 // ---- the single-pass layout -------------------------------------------------------------------
 // One laid-out line: its characters, its width in scaled pixels, its top below the text's top.

@@ -1,6 +1,7 @@
 // The font module's functions: loading a font (the first one read becomes the default), the
 // default and measuring fonts, and the convenience calls the game draws and measures with.
 #include "font/font.h"
+#include "font/layout_internal.h"
 #include "platform/graphics.h"
 #include "runtime/arith.h"
 
@@ -20,6 +21,32 @@ Ref<Font> loadfont(const String& url) {
   CloseStream(s);
   if (!fontmodule().defaultfont) fontmodule().defaultfont = f;
   return f;
+}
+
+FontLoad LoadFontWithReason(const String& url) {
+  using Failure = FontLoad::Failure;
+  auto failed = [&](Failure failure, const String& reason) { return FontLoad{nullptr, failure, reason}; };
+  Ref<Stream> s = ReadStream(url);
+  if (!s) return failed(Failure::CannotOpen, u"cannot open " + url);
+  FontFailure why = FontFailure::None;
+  Ref<Font> f;
+  try {
+    f = ReadFontWhy(*s, why);
+  } catch (const StreamError&) {
+    CloseStream(s);
+    return failed(Failure::EndsEarly, url + u" ends early: the font file is cut short");
+  }
+  CloseStream(s);
+  switch (why) {
+    case FontFailure::None: break;
+    case FontFailure::NotAFont: return failed(Failure::NotAFont, url + u" is not a font file");
+    case FontFailure::Damaged:
+      return failed(Failure::Damaged, url + u" is a damaged font file: its glyph sheet or width table does not decode");
+    case FontFailure::DamagedSet:
+      return failed(Failure::Damaged, url + u" is a damaged font set: it breaks the format or its limits");
+  }
+  if (!fontmodule().defaultfont) fontmodule().defaultfont = f;
+  return FontLoad{f, Failure::None, u""};
 }
 
 int32_t setfont(const Ref<Font>& font) {

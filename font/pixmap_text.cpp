@@ -37,12 +37,15 @@ int CompareText(const String& a, const String& b) {
 // The cell's top-left corner at (x, y). A column left of the pixmap is skipped and one at or
 // past its right edge ends the glyph; within a column a row above is skipped and one at or past
 // the bottom ends the column. Positions are formed in 64 bits, so no pen position wraps.
-void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap) {
-  RenderCellToPixmap(f, GlyphCell{&f.image, int32_t(uint32_t(code) & 255u), f.maxw, f.charh, 0}, x, y, pixmap);
+void RenderGlyphToPixmap(const Font& f, int code, int x, int y, const Ref<Pixmap>& pixmap,
+                         const PixelBlend& blend) {
+  RenderCellToPixmap(f, GlyphCell{&f.image, int32_t(uint32_t(code) & 255u), f.maxw, f.charh, 0}, x, y,
+                     pixmap, blend);
 }
 
 // The cell of a glyph from any page (or the replacement or box), recoloured by f's override.
-void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap) {
+void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const Ref<Pixmap>& pixmap,
+                        const PixelBlend& blend) {
   if (!pixmap || !g.image) return;
   Ref<Pixmap> glyph = ImagePixmap(*g.image, g.frame);
   if (!glyph) return;
@@ -64,7 +67,7 @@ void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const R
       // mode and flags), so the empty part of a cell costs no read or write of the target.
       if ((src >> 24) == 0) continue;
       if (f.usepixrgb == 1) src = Font::getpixel(src, uint32_t(f.pixrgb));
-      blendpixel(pixmap, int(tx), int(ty), src, 255);
+      BlendPixelWith(blend, pixmap, int(tx), int(ty), src, 255);
     }
   }
 }

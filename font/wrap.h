@@ -8,6 +8,8 @@
 //
 // NOTE: wraptext also leaves its records in wrappedlines() for the next caller to read, so its
 // result depends on the call before; WrapLines returns them instead, and is what the library uses.
+// Threads: wraptext and wrappedlines share the module's records: one thread. WrapLines keeps
+// nothing (it calls only the width table or function it is given): any thread.
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 //   box.write(*stream);  Vector back = Vector::read(*stream);
 //
 // Error convention: a stream that ends inside a record throws StreamError out of read.
+// Threads: values with no shared state: any thread, each object from one thread at a time.
 #pragma once
 
 #include <cstdint>

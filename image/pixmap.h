@@ -10,6 +10,8 @@
 // Limits: a pixmap's width and height are clamped to 0..32768 and its size to 1 GiB; ReadPixel and
 // WritePixel require 0 <= x < width and 0 <= y < height (callers clip; out-of-range calls assert in
 // debug builds and do nothing in release builds).
+// Threads: no shared state: each pixmap or image from one thread at a time, different ones from any
+// threads. Image::gpu belongs to the backend, on its drawing thread.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,8 @@
 //
 //   Ref<Pixmap> sheet = ReadPngStream(*stream);      // RGBA8888, RGB888 or I8
 //   WritePngStream(*out, *sheet, 9);
+// Threads: no shared state (each call keeps its own codec state): any thread, each stream and
+// pixmap from one thread at a time.
 #pragma once
 
 #include "pixmap.h"

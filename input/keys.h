@@ -24,6 +24,9 @@
 // Error convention: read lets StreamError("Error reading from stream") out when the record ends
 // early. The stored count is never trusted for allocation: controls are read one at a time, so a
 // negative or absurd count reads until the stream runs out and then throws.
+// Threads: a binding polls the keyboard, the clock and the modifier state of the window layer: poll
+// on the thread that runs the frames. Each Key from one thread at a time; read and write from any
+// thread.
 #pragma once
 
 #include <cstdint>

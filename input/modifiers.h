@@ -7,6 +7,8 @@
 //   if (modifiers().keymodifiers == Key::ctrl) ...  // follows the frame's input sample by itself
 //   ModifiersAtPress(kKeyRight)                     // what was held when Right went down
 //   String k = keychar('A');                        // "a"
+// Threads: the modifier state is module state, updated from the window layer's keys: the thread
+// that runs the frames only.
 #pragma once
 
 #include <cstdint>

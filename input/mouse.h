@@ -11,6 +11,8 @@
 // one frame and a release in the next, the release where the pointer was when the button came up.
 // A button let go because the window lost the focus goes up without a release; the wheel does not
 // move. Click times are the sample's time (the clock when it was taken).
+// Threads: the mouse state is module state, updated from the window layer's input: the thread that
+// runs the frames only.
 #pragma once
 
 #include <array>

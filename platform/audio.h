@@ -16,6 +16,9 @@
 //
 // Errors: OpenAudio is the only call that can fail, with a one-line reason; everything else does
 // nothing while no device is open. Gains and volumes are clamped to 0..1 (NaN counts as 0).
+// Threads: the installed audio backend and the volume are module state: call everything here from
+// one thread (the one that runs the frames). A device mixes on a thread of its own behind these
+// calls; a Sound is shared with it read-only, so it never changes once made.
 #pragma once
 
 #include <memory>

@@ -9,6 +9,9 @@
 //   SetBackend(std::make_unique<HeadlessBackend>());   // installed until the next SetBackend
 //   ...
 //   SetBackend(nullptr);                               // put away before main returns
+// Threads: the installed backend, the drawing list and the input state are the window layer's, on
+// the thread that runs the frames (the main thread; SDL wants its window and events there): call
+// everything here from that thread only.
 #pragma once
 
 #include <array>

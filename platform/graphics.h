@@ -31,6 +31,9 @@
 //   3. the desktop's own, as the backend reads it (Backend::DisplayScale; on X: the Xft.dpi resource
 //      that desktops set for their scaling, else the screen's size in millimetres; round(dpi / 96));
 //   4. 1.
+// Threads: the window, the drawing state, the drawing list and the input are module state, on the
+// thread that runs the frames (the main thread; SDL wants its window and events there): call
+// everything here from that thread only.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,8 @@
 // No press is lost: a frame's share ends before an event that would hide a change already taken,
 // so a key or button pressed and released between two frames reads as held in one frame and as
 // released in the next, and a release acts where the pointer was when it happened.
+// Threads: the frame's sample and the events waiting for the next are the window layer's: the
+// thread that runs the frames only.
 #pragma once
 
 #include <array>

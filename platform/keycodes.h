@@ -4,6 +4,7 @@
 //
 //   if (KeyDown(kKeyEscape)) ...
 //   Ref<Key> save = Key::Create('S', Key::ctrl);
+// Threads: constants: any thread.
 #pragma once
 
 namespace orbivane {

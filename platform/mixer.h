@@ -11,6 +11,8 @@
 // The output never leaves -kMixCeiling..kMixCeiling: when the sounds playing add up to more, a
 // limiter lowers the gain for as long as they do (at once, from the block where they would go over)
 // and lets it back up over about 50 ms, so several sounds started in one frame never clip.
+// Threads: none of its own: one thread at a time (an audio backend calls it under its device's
+// lock).
 #pragma once
 
 #include <cstdint>

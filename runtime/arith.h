@@ -9,6 +9,7 @@
 //
 // Every helper is defined for every argument: no NaN, infinity or overflow reaches undefined
 // behaviour. All are constexpr and inline.
+// Threads: pure functions: any thread.
 #pragma once
 
 #include <cstdint>

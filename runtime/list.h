@@ -10,6 +10,8 @@
 // Contains and Remove match through the element's own compare (p->compare(*q) == 0) where the
 // pointee has one, otherwise by ==. Limits: none beyond memory; every operation but Count, the ends
 // and the link walk is O(n).
+// Threads: a list is a plain value with no shared state: each list from one thread at a time,
+// different lists from any threads.
 #pragma once
 
 #include <concepts>

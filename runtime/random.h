@@ -4,6 +4,8 @@
 //   SeedRandom(1234);
 //   double angle = RandomRange(1.0, 0.0) * 360.0;   // in [0, 360)
 //   int32_t cost = RandomInt(3, 16) * 10;
+// Threads: the generator is one for the process: draw and seed from one thread only (a galaxy
+// depends on the order of the draws).
 #pragma once
 
 #include <cstdint>

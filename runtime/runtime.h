@@ -8,6 +8,7 @@
 //   #include "runtime.h"
 //   SeedRandom(7); int32_t n = RandomInt(1, 6);
 //   auto s = ReadStream(u"incbin::vemofont.ift");
+// Threads: as each header says.
 #pragma once
 
 #include "arith.h"

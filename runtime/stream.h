@@ -7,6 +7,9 @@
 //   RegisterEmbedded("vemofont.ift", bytes, size);
 //   Ref<Stream> s = ReadStream(u"incbin::vemofont.ift");
 //   int32_t magic = s->ReadInt();
+// Threads: a stream from one thread at a time. The embedded data is one table for the process:
+// register every block before other threads open streams; from then on any thread may open and read
+// its own streams.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 //
 // Positions are 0-based gaps unless a helper says 1-based. No helper reads outside its strings,
 // whatever the arguments.
+// Threads: pure functions over values (the case table is constant): any thread.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 //
 //   x = Cos(angle) * dist;  y = Sin(angle) * dist;
 //   SinCos(angle, &s, &c);                        // the same two values at once
+// Threads: pure functions: any thread.
 #pragma once
 
 namespace orbivane {

@@ -32,7 +32,8 @@ check() {
 
 # Every installed header compiles on its own, with a decoy of every installed header's name first
 # on the include path: a header that reached one of its neighbours through the include path rather
-# than relative to itself would get the decoy, whose #error says which.
+# than relative to itself would get the decoy, whose #error says which. Each says its threading
+# rule in its opening comment.
 headers_compile_alone() {
   local root=$prefix/include/orbivane decoys=$work/decoys h n=0
   for h in $(cd "$root" && find . -name '*.h' | sed 's|^\./||' | sort); do
@@ -42,6 +43,7 @@ headers_compile_alone() {
   for h in $(cd "$root" && find . -name '*.h' | sed 's|^\./||' | sort); do
     printf '#include "%s"\n' "$root/$h" >"$work/one.cpp"
     c++ -std=c++20 -fsyntax-only -I"$decoys" -I"$root" "$work/one.cpp" || { echo "$h does not compile alone"; return 1; }
+    grep -q '^// Threads: ' "$root/$h" || { echo "$h says nothing of threads"; return 1; }
     n=$((n + 1))
   done
   echo "$n headers"

@@ -79,17 +79,9 @@ int ToInt(const std::string& option, const std::string& text) {
 }
 
 Ref<Font> LoadFontFile(const std::string& path) {
-  Ref<Stream> s = ReadStream(FromUtf8(path));
-  if (!s) Fail("cannot open " + path);
-  Ref<Font> f;
-  try {
-    f = Font::Read(*s);
-  } catch (const StreamError&) {
-    f = nullptr;  // the file ends early
-  }
-  CloseStream(s);
-  if (!f) Fail(path + " is not a font file");
-  return f;
+  FontLoad load = LoadFontWithReason(FromUtf8(path));
+  if (!load) Fail(ToUtf8(load.reason));
+  return load.font;
 }
 
 std::string Text(const String& s) { return ToUtf8(s); }

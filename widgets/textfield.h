@@ -16,6 +16,9 @@
 // Performance: a changed text is wrapped again in full (linear in its length: about 1 ms for 100 000
 // characters); every frame draws the lines that start above the window's bottom and measures only
 // the cursor's, the anchor's and the selected lines.
+// Threads: the field's key bindings and clipboard (TextFieldModule) are module state, and a field
+// reads the keyboard, the mouse and the clock and draws to the window: the thread that runs the
+// frames only. Each field from one thread at a time.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 // needs more than any before it. Needs a current GL context.
 // At a drawing scale above 1 the frame is drawn at its logical size into a texture of its own, then
 // copied onto the window that many times larger, nearest neighbour (one framebuffer blit).
+// Threads: on the thread whose OpenGL context is current, the window layer's.
 #pragma once
 
 #include <cstddef>

@@ -19,6 +19,8 @@
 // drawing scale of 2 (displayscale, ORBIVANE_SCALE or SetGraphicsScale) OpenGraphics(800, 600) opens
 // a 1600 x 1200 window, the frames are drawn on 800 x 600 and shown at lastscale 2, and a mouse set
 // to (101, 51) is at (50, 25) for MouseX and MouseY.
+// Threads: as platform/graphics.h: the backend runs on the thread that runs the frames; tests
+// install one at a time.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@
 //   PlaySound(beep, 0.5f);
 //   EXPECT_EQ(a.played.size(), 1u);
 //   EXPECT_EQ(a.played[0].sound, beep);
+// Threads: as platform/audio.h: one thread, the one that runs the frames.
 #pragma once
 
 #include <string>

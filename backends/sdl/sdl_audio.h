@@ -9,6 +9,8 @@
 //   if (!OpenAudio(&why)) ...            // no device: why says what SDL said
 //   ...
 //   SetAudioBackend(nullptr);            // closes the device; before SetBackend(nullptr)
+// Threads: as platform/audio.h: called from one thread; the mixing runs on SDL's audio thread under
+// the device's lock.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 //   SetBackend(std::move(b));
 //   ...OpenGraphics, RunFrames...
 //   SetBackend(nullptr);   // the window closes here, before main returns
+// Threads: the main thread only, as SDL wants for its window and events (platform/graphics.h).
 #pragma once
 
 #include <memory>

@@ -86,6 +86,25 @@ TEST_F(BlendTest, ModeAndDefaultFlags) {
   initblend();
 }
 
+// A blend as a value composites through its own mode and flags; the parts it leaves empty are the
+// module's, read at the time of use.
+TEST_F(BlendTest, BlendAsAValue) {
+  setblendmode(blendscreen, BLENDR | BLENDA);
+  const uint32_t src = 0xC0336699, dst = 0x80ABCDEF;
+  EXPECT_EQ(BlendArgbWith({}, src, dst, 200), blendargb(src, dst, 200, -1));
+  EXPECT_EQ(BlendArgbWith({nullptr, BLENDG}, src, dst, 255), blendargb(src, dst, 255, BLENDG));
+  setblendmode(blendmultiply, 15);
+  const uint32_t multiplied = blendargb(src, dst, 255, BLENDB | BLENDG);
+  setblendmode(blendscreen, BLENDR | BLENDA);
+  EXPECT_EQ(BlendArgbWith({blendmultiply, BLENDB | BLENDG}, src, dst, 255), multiplied);
+  EXPECT_EQ(blendmodule().blendmode, blendscreen) << "the module's mode is left as it was";
+  auto p = CreatePixmap(1, 1, PixelFormat::BGRA8888);
+  WritePixel(p, 0, 0, dst);
+  BlendPixelWith({blendmultiply, BLENDB | BLENDG}, p, 0, 0, src, 255);
+  EXPECT_EQ(ReadPixel(p, 0, 0), multiplied);
+  BlendPixelWith({}, nullptr, 0, 0, src, 255);  // no pixmap: nothing happens
+}
+
 TEST_F(BlendTest, PixelThroughPixmap) {
   for (PixelFormat f : {PixelFormat::RGBA8888, PixelFormat::BGRA8888, PixelFormat::RGB888}) {
     auto p = CreatePixmap(2, 2, f);

@@ -95,6 +95,68 @@ TEST_F(DrawTest, DrawAndSizeDiffer) {
   EXPECT_EQ(g->Draw(u"abc", 0, 0, Font::LALIGN, std::nullopt, 0).x, 18);
 }
 
+// SizeAsDrawn is Draw's own extent, through the cases where Size's differs, a drawing scale and the
+// box's limits, and leaves the measuring font alone.
+TEST_F(DrawTest, SizeAsDrawnIsTheExtentDrawDraws) {
+  struct Case {
+    const char* text;
+    std::optional<Vector> box;
+    float scale;
+    int32_t unscaled;
+  } cases[] = {
+      {"abc defghijklm", Vector{13, 0, 0}, 1, 0},       // Draw's look-back finds the space
+      {"abc\n", std::nullopt, 1, 0},                     // an empty last line
+      {"ab\n\ncd", std::nullopt, 1, 0},
+      {"abc", std::nullopt, 1, 0},                       // the spacing after the last character
+      {"one two three four", Vector{30, 0, 0}, 2, 0},    // wrapped at the width over the scale
+      {"one two three four", Vector{30, 0, 0}, 2, 1},    // unscaled
+      {"one two three four", Vector{40, 40, 0}, 1, 0},   // the height limit
+      {"one two three four", Vector{0, 0, 6}, 1, 0},     // the character limit
+      {"one two three four", Vector{0, 0, -1}, 1, 0},
+      {"", std::nullopt, 1, 0},
+      {"ab", std::nullopt, 0, 0},                        // a scale of 0
+  };
+  for (const Case& c : cases) {
+    Ref<Font> f = MakeFont(5, 18, 1, -1);
+    SetScale(c.scale, c.scale);
+    const String text = Str(c.text);
+    const Vector want = f->Draw(text, 3, 4, Font::CENTER, c.box, 0, c.unscaled);
+    ResetFontModule();
+    EXPECT_EQ(f->SizeAsDrawn(text, c.box, c.unscaled), want) << c.text << ", scale " << c.scale;
+    EXPECT_EQ(f->Draw(text, 3, 4, Font::RALIGN, c.box, 1, c.unscaled), want) << c.text << " drawn";
+    EXPECT_EQ(fontmodule().measurefont, c.box && c.box->x != 0 && c.scale != 0 ? f : nullptr) << c.text;
+    ResetFontModule();
+    f->SizeAsDrawn(text, c.box, c.unscaled);
+    EXPECT_EQ(fontmodule().measurefont, nullptr) << c.text << ": SizeAsDrawn left the measuring font";
+  }
+  SetScale(1, 1);
+}
+
+// Regression: a pixmap sized by Size lost the last line Draw drew there (Draw wraps with a longer
+// look-back); sized by SizeAsDrawn it holds every line.
+TEST_F(DrawTest, APixmapSizedBySizeAsDrawnHoldsEveryLine) {
+  Ref<Pixmap> sheet = CreatePixmap(16 * 4, 16 * 18, PixelFormat::RGBA8888);
+  for (int y = 0; y < sheet->Height(); ++y)
+    for (int x = 0; x < sheet->Width(); ++x) WritePixel(sheet, x, y, 0xFFFFFFFF);
+  Ref<Font> f = MakeFont(1);
+  f->image = LoadAnimImage(sheet, 4, 18, 0, 256, 0);
+  const String text = u"a bcdefghijklmnop qr";
+  const Vector box{12, 0, 0};
+  const int32_t sized = f->Size(text, box).y, asdrawn = f->SizeAsDrawn(text, box).y;
+  EXPECT_EQ(sized, 36);
+  EXPECT_EQ(asdrawn, 54);
+  Ref<Pixmap> p = CreatePixmap(20, 80, PixelFormat::RGBA8888);
+  f->Draw(text, 0, 0, Font::LALIGN, box, 1, 0, p);
+  auto rowlit = [&](int y) {
+    for (int x = 0; x < p->Width(); ++x)
+      if (ReadPixel(p, x, y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(rowlit(sized)) << "Draw draws below Size's height";
+  EXPECT_TRUE(rowlit(asdrawn - 1));
+  for (int y = asdrawn; y < p->Height(); ++y) EXPECT_FALSE(rowlit(y)) << "row " << y << " below SizeAsDrawn's";
+}
+
 TEST_F(DrawTest, DrawSplitsAtLineEnds) {
   Ref<Font> f = MakeFont(5, 18, 0, -1);
   EXPECT_EQ(f->Draw(u"ab\n\ncd", 3, 4), (Vector{10, 52, 0}));

@@ -66,6 +66,61 @@ TEST_F(FontModuleTest, LoadOfNothingChangesNothing) {
   EXPECT_EQ(fontmodule().defaultfont, nullptr);
 }
 
+// Bytes registered under name as embedded data; they live as long as the program.
+String RegisterBytes(const char* name, std::vector<uint8_t> bytes) {
+  static std::vector<std::vector<uint8_t>> files;
+  files.push_back(std::move(bytes));
+  RegisterEmbedded(Str(name), files.back().data(), files.back().size());
+  return u"incbin::" + Str(name);
+}
+
+std::vector<uint8_t> FontFileBytes() {
+  MemoryStream s;
+  MakeFont(5)->Write(s);
+  return s.Bytes();
+}
+
+// Each way a load fails is told apart and named, and nothing is thrown; loadfont gives nullptr for
+// the same files but lets the stream's error out for one that ends early, as its header says.
+TEST_F(FontModuleTest, LoadingSaysWhyItFailed) {
+  std::vector<uint8_t> cut = FontFileBytes(), damaged = FontFileBytes();
+  cut.resize(cut.size() / 2);
+  damaged[40] ^= 0xFF;  // inside the glyph sheet's PNG: its checksum no longer holds
+  const std::vector<uint8_t> words = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+  const std::vector<uint8_t> badset = {'g', 's', 'e', 't', 0x7F, 0x7F, 1, 0};
+  struct Case {
+    const char* what;
+    String url;
+    FontLoad::Failure failure;
+    const char* says;
+    bool throws;  // loadfont throws StreamError
+  } cases[] = {
+      {"no such file", u"tests/data/no/such/font.ift", FontLoad::Failure::CannotOpen, "cannot open tests/data/no/such/font.ift", false},
+      {"not a font", RegisterBytes("words.ift", words), FontLoad::Failure::NotAFont, "incbin::words.ift is not a font file", false},
+      {"damaged sheet", RegisterBytes("damaged.ift", damaged), FontLoad::Failure::Damaged, "is a damaged font file", false},
+      {"damaged set", RegisterBytes("badset.ift", badset), FontLoad::Failure::Damaged, "is a damaged font set", false},
+      {"cut short", RegisterBytes("cut.ift", cut), FontLoad::Failure::EndsEarly, "incbin::cut.ift ends early", true},
+  };
+  for (const Case& c : cases) {
+    const FontLoad load = LoadFontWithReason(c.url);
+    EXPECT_FALSE(load) << c.what;
+    EXPECT_EQ(load.failure, c.failure) << c.what;
+    EXPECT_NE(ToUtf8(load.reason).find(c.says), std::string::npos) << c.what << ": " << ToUtf8(load.reason);
+    if (c.throws)
+      EXPECT_THROW(loadfont(c.url), StreamError) << c.what;
+    else
+      EXPECT_EQ(loadfont(c.url), nullptr) << c.what;
+  }
+  EXPECT_EQ(fontmodule().defaultfont, nullptr);
+
+  const FontLoad good = LoadFontWithReason(RegisterBytes("good.ift", FontFileBytes()));
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good.failure, FontLoad::Failure::None);
+  EXPECT_TRUE(good.reason.empty());
+  EXPECT_EQ(good.font->charw[65], 5);
+  EXPECT_EQ(fontmodule().defaultfont, good.font) << "the first font loaded becomes the default";
+}
+
 TEST_F(FontModuleTest, DrawtextWithoutFontPrintsTheText) {
   if (auto out = Printed([] { EXPECT_EQ(drawtext(u"Resources:", 8, 4), 0); })) {
     EXPECT_EQ(*out, "Resources:\n");

@@ -141,6 +141,41 @@ TEST(PixmapText, DrawnStringMatchesTheGlyphSheet) {
   EXPECT_GT(set, 100);
 }
 
+// Draw into a pixmap composites through the blend it is given, whatever the module's mode; without
+// one it takes the module's mode and flags, as before. The module's state stays as it was.
+TEST(PixmapText, DrawTakesTheBlendToUse) {
+  ResetBlendModule();
+  setblendmode(blendscreen, BLENDR | BLENDG | BLENDB | BLENDA);
+  Ref<Font> f = TinyFont();
+  auto drawn = [&](const PixelBlend& blend) {
+    Ref<Pixmap> p = Filled(7, 2, 0xFF808080);
+    f->Draw(u"AA", 1, 0, Font::LALIGN, std::nullopt, 1, 1, p, blend);
+    return p;
+  };
+  struct Case {
+    const char* note;
+    PixelBlend blend, want;  // want: the mode and flags each glyph pixel must be composited with
+  } cases[] = {
+      {"the module's mode and flags", {}, {blendscreen, 15}},
+      {"a mode of its own", {blendmultiply, -1}, {blendmultiply, 15}},
+      {"a mode and flags of its own", {blenddifference, BLENDG}, {blenddifference, BLENDG}},
+      {"the module's mode with flags of its own", {nullptr, BLENDB}, {blendscreen, BLENDB}},
+  };
+  const Ref<Pixmap> glyph = ImagePixmap(f->image, 'A');
+  for (const Case& c : cases) {
+    const Ref<Pixmap> p = drawn(c.blend);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const int gx = (x - 1) % 3;  // both glyphs, side by side from x = 1
+        const uint32_t want = x == 0 ? 0xFF808080u : BlendArgbWith(c.want, glyph->ReadPixel(gx, y), 0xFF808080u, 255);
+        EXPECT_EQ(p->ReadPixel(x, y), want) << c.note << ", pixel " << x << "," << y;
+      }
+  }
+  EXPECT_NE(drawn({blendmultiply, -1})->ReadPixel(1, 1), drawn({})->ReadPixel(1, 1)) << "the blends differ here";
+  EXPECT_EQ(blendmodule().blendmode, blendscreen);
+  EXPECT_EQ(blendmodule().blendflags, 15);
+}
+
 std::vector<uint8_t> FileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
