@@ -1,5 +1,6 @@
-// FontFromFace: FreeType opens the face and renders the glyphs of codes 0-255; here they are
-// measured, given one cell size and baseline, and painted into the glyph sheet.
+// FontFromFace: FreeType opens the face and renders the glyphs of codes 0-255 and of the ranges
+// beyond; here they are measured, given one cell size and baseline, and painted into the glyph
+// sheets of the font's pages; the face's kern table gives the kerning pairs.
 #include "tools/face.h"
 
 #include <ft2build.h>
@@ -9,10 +10,13 @@
 #include FT_OUTLINE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -217,18 +221,24 @@ struct Cells {
   int64_t baseline = 0, shift = 0;
 };
 
-Cells Fit(const std::array<Glyph, 256>& glyphs, const Strike& s, const FaceOptions& o) {
+// NOTE: a mark (a combining or enclosing accent) draws its ink left of its origin, at least as far
+// back as its own advance, onto the character before it, which no cell can show: its ink is
+// clipped rather than moving every glyph of the font right.
+bool Spacing(const Glyph& g) { return g.advance > 0 && g.left > -g.advance; }
+
+Cells Fit(const std::vector<const Glyph*>& glyphs, const Strike& s, const FaceOptions& o) {
   int64_t up = std::max<int64_t>(0, s.ascender), down = std::max<int64_t>(0, s.descender);
   int64_t leftmost = 0, widest = 0;
-  for (const Glyph& g : glyphs) {
-    if (!g.present) continue;
-    widest = std::max(widest, g.advance);
-    if (g.alpha.empty()) continue;
-    up = std::max(up, g.top), down = std::max(down, g.rows - g.top), leftmost = std::min(leftmost, g.left);
+  for (const Glyph* g : glyphs) {
+    if (!g->present) continue;
+    widest = std::max(widest, g->advance);
+    if (g->alpha.empty()) continue;
+    up = std::max(up, g->top), down = std::max(down, g->rows - g->top);
+    if (Spacing(*g)) leftmost = std::min(leftmost, g->left);
   }
   int64_t right = widest;
-  for (const Glyph& g : glyphs)
-    if (!g.alpha.empty()) right = std::max(right, g.left - leftmost + g.width);
+  for (const Glyph* g : glyphs)
+    if (!g->alpha.empty() && Spacing(*g)) right = std::max(right, g->left - leftmost + g->width);
   const int64_t w = o.cellw > 0 ? o.cellw : right, h = o.cellh > 0 ? o.cellh : up + down;
   if (w < 1 || h < 1 || w > MaxSide(o) || h > MaxSide(o))
     throw FaceError("would need cells of " + std::to_string(w) + " x " + std::to_string(h) + " pixels (1 to " +
@@ -236,11 +246,16 @@ Cells Fit(const std::array<Glyph, 256>& glyphs, const Strike& s, const FaceOptio
   return Cells{int(w), int(h), up, -leftmost};
 }
 
-Ref<Pixmap> Paint(const std::array<Glyph, 256>& glyphs, const Cells& cells) {
-  Ref<Pixmap> sheet = CreatePixmap(cells.width * 16, cells.height * 16, PixelFormat::RGBA8888, 4);
-  for (int code = 0; code < 256; ++code) {
-    const Glyph& g = glyphs[std::size_t(code)];
-    const int ox = (code % 16) * cells.width, oy = (code / 16) * cells.height;
+// The glyphs painted into cells, `columns` to a row (a page: 16 x 16; the replacement: 1 x 1).
+using Slots = std::vector<const Glyph*>;
+
+Ref<Pixmap> Paint(const Slots& glyphs, const Cells& cells, int columns) {
+  const int rows = int((glyphs.size() + std::size_t(columns) - 1) / std::size_t(columns));
+  Ref<Pixmap> sheet = CreatePixmap(cells.width * columns, cells.height * rows, PixelFormat::RGBA8888, 4);
+  for (int code = 0; code < int(glyphs.size()); ++code) {
+    if (!glyphs[std::size_t(code)]) continue;
+    const Glyph& g = *glyphs[std::size_t(code)];
+    const int ox = (code % columns) * cells.width, oy = (code / columns) * cells.height;
     for (int r = 0; r < g.rows; ++r) {
       const int64_t y = cells.baseline - g.top + r;
       if (y < 0 || y >= cells.height) continue;
@@ -330,28 +345,235 @@ int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, I
 
 }  // namespace
 
+namespace {
+
+// ---- beyond codes 0-255 ------------------------------------------------------------------------
+
+// The glyphs of the ranges beyond 255 that the face has, by code point. Only through a Unicode
+// character map; the pixels rendered are budgeted, so that a huge face at a large size is refused
+// rather than filling the memory.
+constexpr std::size_t kMaxGlyphBytes = std::size_t(1) << 30;
+
+std::map<int32_t, Glyph> LoadExtras(FT_Library library, FT_Face face, const FaceOptions& o) {
+  std::map<int32_t, Glyph> out;
+  if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE) return out;
+  std::size_t bytes = 0;
+  for (const CodeRange& r : o.ranges ? *o.ranges : DefaultRanges()) {
+    for (int32_t cp = std::max(r.first, 256); cp <= std::min(r.last, 0x10FFFF); ++cp) {
+      if ((cp >= 0xD800 && cp < 0xE000) || out.count(cp)) continue;
+      const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
+      if (index == 0) continue;
+      Glyph g = LoadGlyph(library, face, index, cp, o.mono, MaxSide(o));
+      bytes += g.alpha.size();
+      if (bytes > kMaxGlyphBytes)
+        throw FaceError("would need more than 1 GiB of glyphs at this size; give fewer ranges");
+      out.emplace(cp, std::move(g));
+    }
+  }
+  return out;
+}
+
+// The .notdef glyph of a face with outlines (index 0), which a set draws for a code point it
+// lacks; absent for bitmap faces, whose glyph 0 is an ordinary character.
+std::optional<Glyph> LoadNotdef(FT_Library library, FT_Face face, const FaceOptions& o) {
+  if (!FT_IS_SCALABLE(face)) return std::nullopt;
+  Glyph g = LoadGlyph(library, face, 0, -1, o.mono, MaxSide(o));
+  if (g.advance <= 0 && g.alpha.empty()) return std::nullopt;
+  return g;
+}
+
+// The glyph index of each code point taken (0-255 and beyond), for the kerning pairs.
+using GlyphCodes = std::map<FT_UInt, std::vector<int32_t>>;
+
+uint32_t Big16(const std::vector<FT_Byte>& b, std::size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
+
+// The glyph pairs of the face's kern table (version 0, horizontal format-0 subtables), every
+// offset checked against the table's length.
+std::vector<std::pair<FT_UInt, FT_UInt>> KernTablePairs(FT_Face face) {
+  std::vector<std::pair<FT_UInt, FT_UInt>> out;
+  FT_ULong length = 0;
+  if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) || length < 4) return out;
+  std::vector<FT_Byte> t(length);
+  if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, t.data(), &length)) return out;
+  if (Big16(t, 0) != 0) return out;
+  const uint32_t tables = Big16(t, 2);
+  std::size_t at = 4;
+  for (uint32_t k = 0; k < tables && at + 6 <= t.size(); ++k) {
+    const std::size_t len = Big16(t, at + 2), coverage = Big16(t, at + 4);
+    const bool usable = (coverage >> 8) == 0 && (coverage & 1) && !(coverage & 4) && at + 14 <= t.size();
+    if (usable) {
+      const std::size_t pairs = Big16(t, at + 6);
+      for (std::size_t p = 0; p < pairs && at + 14 + 6 * p + 6 <= t.size(); ++p)
+        out.emplace_back(Big16(t, at + 14 + 6 * p), Big16(t, at + 16 + 6 * p));
+    }
+    if (len < 6) break;
+    at += len;
+  }
+  return out;
+}
+
+// The kerning pairs among the code points taken, in whole pixels as FreeType gives them.
+std::vector<KernPair> LoadKerning(FT_Face face, const GlyphCodes& codes) {
+  std::vector<KernPair> out;
+  if (!FT_HAS_KERNING(face)) return out;
+  for (const auto& [left, right] : KernTablePairs(face)) {
+    auto a = codes.find(left), b = codes.find(right);
+    if (a == codes.end() || b == codes.end()) continue;
+    FT_Vector v;
+    if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &v)) continue;
+    const int32_t px = int32_t(std::clamp<int64_t>((int64_t(v.x) + 32) >> 6, INT16_MIN, INT16_MAX));
+    if (px == 0) continue;
+    for (int32_t first : a->second)
+      for (int32_t second : b->second)
+        if (out.size() < std::size_t(kMaxKernPairs)) out.push_back(KernPair{first, second, px});
+  }
+  return out;
+}
+
+// ---- named blocks --------------------------------------------------------------------------------
+
+struct NamedBlock {
+  const char* name;
+  std::vector<CodeRange> ranges;
+};
+
+const std::vector<NamedBlock>& NamedBlocks() {
+  static const std::vector<NamedBlock> blocks = {
+      {"latin", {{0x0000, 0x00FF}}},
+      {"latin-ext", {{0x0100, 0x024F}}},
+      {"greek", {{0x0370, 0x03FF}}},
+      {"cyrillic", {{0x0400, 0x04FF}}},
+      {"punctuation", {{0x2000, 0x206F}}},
+      {"currency", {{0x20A0, 0x20CF}}},
+      {"euro", {{0x20AC, 0x20AC}}},
+      {"arrows", {{0x2190, 0x21FF}}},
+      {"box", {{0x2500, 0x257F}}},
+      {"kana", {{0x3040, 0x30FF}}},
+      {"cjk", {{0x4E00, 0x9FFF}}},
+      {"hangul", {{0xAC00, 0xD7A3}}},
+  };
+  return blocks;
+}
+
+// "U+XXXX" in hex, up to U+10FFFF.
+std::optional<int32_t> ParseCodePoint(std::string_view t) {
+  if (t.size() < 3 || t.size() > 8 || (t[0] != 'U' && t[0] != 'u') || t[1] != '+') return std::nullopt;
+  int32_t v = 0;
+  for (char c : t.substr(2)) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return std::nullopt;
+    v = v * 16 + d;
+  }
+  if (v > 0x10FFFF) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::vector<CodeRange> DefaultRanges() { return {{0x0100, 0x017F}, {0x2000, 0x206F}, {0x20AC, 0x20AC}}; }
+
+std::optional<std::vector<CodeRange>> ParseRanges(std::string_view list, std::string* bad) {
+  std::vector<CodeRange> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    bool ok = false;
+    for (const NamedBlock& b : NamedBlocks())
+      if (item == b.name) out.insert(out.end(), b.ranges.begin(), b.ranges.end()), ok = true;
+    if (!ok) {
+      const std::size_t dash = item.find('-');
+      std::optional<int32_t> first = ParseCodePoint(item.substr(0, dash));
+      std::optional<int32_t> last = first;
+      if (dash != std::string_view::npos) {
+        std::string_view tail = item.substr(dash + 1);
+        last = tail.rfind("U+", 0) == 0 || tail.rfind("u+", 0) == 0 ? ParseCodePoint(tail) : ParseCodePoint("U+" + std::string(tail));
+      }
+      ok = first && last && *first <= *last;
+      if (ok) out.push_back({*first, *last});
+    }
+    if (!ok) {
+      if (bad) *bad = std::string(item);
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return out;
+    from = comma + 1;
+  }
+}
+
+namespace {
+
+// A page's glyphs painted into its record: the cells, widths and metrics of page 0.
+Ref<Font> PageRecord(const Slots& slots, const Cells& cells, const FaceOptions& o) {
+  auto page = std::make_shared<Font>();
+  page->image = LoadAnimImage(Paint(slots, cells, 16), cells.width, cells.height, 0, 256, 0);
+  for (int c = 0; c < 256; ++c)
+    if (slots[std::size_t(c)]) page->charw[std::size_t(c)] = Saturate(std::max<int64_t>(0, slots[std::size_t(c)]->advance - o.hspacing));
+  page->charh = cells.height;
+  page->maxw = cells.width;
+  page->hspacing = o.hspacing;
+  return page;
+}
+
+// The set beyond page 0: the pages of the extra glyphs, the replacement and the kerning pairs.
+Ref<FontSet> MakeSet(FT_Face face, const std::array<Glyph, 256>& latin, const std::map<int32_t, Glyph>& extras,
+                     const std::optional<Glyph>& notdef, const Cells& cells, const FaceOptions& o) {
+  auto set = std::make_shared<FontSet>();
+  std::map<int32_t, Slots> blocks;
+  for (const auto& [cp, g] : extras) {
+    Slots& slots = blocks[cp >> 8];
+    if (slots.empty()) slots.assign(256, nullptr);
+    slots[std::size_t(cp & 255)] = &g;
+  }
+  for (const auto& [block, slots] : blocks) {
+    FontPage page;
+    page.block = block;
+    page.glyphs = PageRecord(slots, cells, o);
+    for (int c = 0; c < 256; ++c)
+      if (slots[std::size_t(c)]) page.Cover(c);
+    set->AddPage(page);
+  }
+  if (notdef) {
+    set->replacement = LoadAnimImage(Paint(Slots{&*notdef}, cells, 1), cells.width, cells.height, 0, 1, 0);
+    set->replacementw = Saturate(std::max<int64_t>(0, notdef->advance - o.hspacing));
+  }
+  if (o.kerning) {
+    GlyphCodes codes;
+    const FT_ULong offset = face->charmap && face->charmap->encoding == FT_ENCODING_MS_SYMBOL ? 0xF000 : 0;
+    for (int c = 0; c < 256; ++c)
+      if (latin[std::size_t(c)].present) codes[FT_Get_Char_Index(face, offset + FT_ULong(c))].push_back(c);
+    for (const auto& [cp, g] : extras) codes[FT_Get_Char_Index(face, FT_ULong(cp))].push_back(cp);
+    set->SetKerning(LoadKerning(face, codes));
+  }
+  return set;
+}
+
+}  // namespace
+
 Ref<Font> FontFromFace(const std::string& file, const FaceOptions& o) {
   Library library = OpenLibrary();
   Face face = OpenFace(library.get(), file);
   const Strike strike = ChooseSize(face.get(), o.size);
   const std::array<Glyph, 256> glyphs = LoadGlyphs(library.get(), face.get(), o);
-  const Cells cells = Fit(glyphs, strike, o);
+  const std::map<int32_t, Glyph> extras = LoadExtras(library.get(), face.get(), o);
+  const std::optional<Glyph> notdef = LoadNotdef(library.get(), face.get(), o);
+  std::vector<const Glyph*> all;
+  for (const Glyph& g : glyphs) all.push_back(&g);
+  for (const auto& entry : extras) all.push_back(&entry.second);
+  if (notdef) all.push_back(&*notdef);
+  const Cells cells = Fit(all, strike, o);
 
-  auto font = std::make_shared<Font>();
-  font->image = LoadAnimImage(Paint(glyphs, cells), cells.width, cells.height, 0, 256, 0);
   const Glyph& space = glyphs[' '];
-  for (int c = 0; c < 256; ++c) {
-    const Glyph& g = glyphs[std::size_t(c)].present ? glyphs[std::size_t(c)] : space;
-    font->charw[std::size_t(c)] = Saturate(std::max<int64_t>(0, g.advance - o.hspacing));
-  }
-  font->charh = cells.height;
-  font->maxw = cells.width;
-  font->hspacing = o.hspacing;
+  Slots latin(256);
+  for (int c = 0; c < 256; ++c) latin[std::size_t(c)] = glyphs[std::size_t(c)].present ? &glyphs[std::size_t(c)] : &space;
+  Ref<Font> font = PageRecord(latin, cells, o);
   font->vspacing = o.vspacing.value_or(Saturate(strike.height - cells.height));
   font->base = o.base.value_or(Saturate(cells.baseline));
   font->top = o.top.value_or(Saturate(cells.baseline - strike.ascender));
   font->name = o.name.value_or(DefaultName(face.get(), strike));
   font->author = o.author.value_or(DefaultAuthor(face.get()));
+  Ref<FontSet> set = MakeSet(face.get(), glyphs, extras, notdef, cells, o);
+  if (!set->Pages().empty() || set->replacement || !set->KerningPairs().empty()) font->set = set;
   return font;
 }
 

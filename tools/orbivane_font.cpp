@@ -5,6 +5,7 @@
 //   orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]
 //   orbivane-font build SOURCE OUT [--size PX] [--mono] [--cell WxH] [--hspacing N] [--vspacing N]
 //                       [--base N] [--top N] [--name TEXT] [--author TEXT] [--sheet truecolour|indexed]
+//                       [--ranges LIST]
 //   orbivane-font --help | --version
 //
 // Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
@@ -40,7 +41,7 @@ const char* kUsage =
     "       orbivane-font render FONTFILE TEXT OUT.png [--mode NAME] [--color AARRGGBB] [--width N]\n"
     "       orbivane-font build SOURCE OUT [--size PX] [--mono] [--cell WxH] [--hspacing N]\n"
     "                           [--vspacing N] [--base N] [--top N] [--name TEXT] [--author TEXT]\n"
-    "                           [--sheet truecolour|indexed]\n"
+    "                           [--sheet truecolour|indexed] [--ranges LIST]\n"
     "       orbivane-font --help | --version\n";
 
 // The words that are not options, and the options as name -> value ("" for a flag).
@@ -86,6 +87,32 @@ Ref<Font> LoadFontFile(const std::string& path) {
 
 std::string Text(const String& s) { return ToUtf8(s); }
 
+// U+XXXX, at least four hex digits.
+std::string CodeName(int32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", unsigned(cp));
+  return buf;
+}
+
+// A font set's pages (each with how many glyphs it has), kerning pairs and replacement glyph.
+void InfoSet(const Font& f) {
+  const std::vector<FontPage> none;
+  const std::vector<FontPage>& pages = f.set ? f.set->Pages() : none;
+  std::cout << "pages:     " << pages.size() + 1 << "\n"
+            << "  " << CodeName(0) << "-" << CodeName(0xFF).substr(2) << "  256 glyphs\n";
+  for (const FontPage& p : pages) {
+    int n = 0;
+    for (int c = 0; c < 256; ++c) n += p.Has(c) ? 1 : 0;
+    std::cout << "  " << CodeName(p.block << 8) << "-" << CodeName(p.block << 8 | 0xFF).substr(2) << "  " << n
+              << (n == 1 ? " glyph\n" : " glyphs\n");
+  }
+  std::cout << "kerning:   " << (f.set ? f.set->KerningPairs().size() : 0) << " pairs\n";
+  if (f.set && f.set->replacement)
+    std::cout << "missing:   its replacement glyph, " << f.set->replacementw << " wide\n";
+  else
+    std::cout << "missing:   a box\n";
+}
+
 void Info(const Args& a) {
   if (a.words.size() != 1) Usage("info takes one font file");
   Ref<Font> f = LoadFontFile(a.words[0]);
@@ -98,6 +125,7 @@ void Info(const Args& a) {
             << "line:      " << f->height() << "\n"
             << "base, top: " << f->base << ", " << f->top << "\n"
             << "widths:    " << lo << " to " << hi << " (" << f->charw.size() << " entries)\n";
+  InfoSet(*f);
 }
 
 void Export(const Args& a) {
@@ -172,6 +200,12 @@ FaceOptions BuildOptions(const Args& a, Font::Sheet& sheet) {
       o.name = FromUtf8(value);
     } else if (key == "--author") {
       o.author = FromUtf8(value);
+    } else if (key == "--ranges") {
+      std::string bad;
+      o.ranges = ParseRanges(value, &bad);
+      if (!o.ranges)
+        Usage("--ranges wants named blocks (latin, latin-ext, greek, cyrillic, punctuation, currency, euro, "
+              "arrows, box, kana, cjk, hangul) or U+XXXX-YYYY, not \"" + bad + "\"");
     } else if (key == "--sheet") {
       if (value != "truecolour" && value != "indexed") Usage("--sheet wants truecolour or indexed");
       sheet = value == "indexed" ? Font::Sheet::Indexed : Font::Sheet::Truecolour;
@@ -219,7 +253,8 @@ int Run(int argc, char** argv) {
   else if (cmd == "render") Render(Split(argc, argv, {"--mode", "--color", "--width"}));
   else if (cmd == "build")
     Build(Split(argc, argv,
-                {"--size", "--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author", "--sheet"},
+                {"--size", "--cell", "--hspacing", "--vspacing", "--base", "--top", "--name", "--author", "--sheet",
+                 "--ranges"},
                 {"--mono"}));
   else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
   else if (cmd == "--version") std::cout << "orbivane-font " ORBIVANE_VERSION "\n";

@@ -86,6 +86,8 @@ TEST_F(FontTool, Errors) {
        "is a bitmap font of 18 pixels, not 16"},
       {"a face cut short", {"build", Out("cut.ttf").string(), Out("t.ift").string(), "--size", "10"}, 1, "cut.ttf "},
       {"a missing face", {"build", Out("none.ttf").string(), Out("t.ift").string(), "--size", "10"}, 1, "cannot open"},
+      {"a range that is no block", {"build", ttf_, Out("t.ift").string(), "--size", "10", "--ranges", "greek,elvish"},
+       2, "not \"elvish\""},
   };
   std::ofstream(Out("cut.ttf"), std::ios::binary) << Slurp(ttf_).substr(0, 200);
   for (const Row& r : rows) {
@@ -98,6 +100,38 @@ TEST_F(FontTool, Errors) {
   }
   EXPECT_FALSE(fs::exists(Out("t.ift"))) << "a refused face leaves no file";
   EXPECT_FALSE(fs::exists(Out("n.ift"))) << "a refused font leaves no file";
+}
+
+Ref<Font> ReadFontFile(const fs::path& path);
+
+TEST_F(FontTool, BuildsAFontSetWithRangesAndInfoListsIt) {
+  const std::string dejavu = std::string(ORBIVANE_FACES_DIR) + "/dejavu-sans-subset.ttf";
+  Result b = Run({"build", dejavu, Out("set.ift").string(), "--size", "16", "--ranges", "cyrillic,U+20AC",
+                  "--sheet", "indexed"});
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(Slurp(Out("set.ift")).substr(0, 4), "gset");
+  Result i = Run({"info", Out("set.ift").string()});
+  ASSERT_EQ(i.status, 0) << i.err;
+  for (const char* want : {"DejaVu Sans Book 16", "pages:     3\n", "  U+0000-00FF  256 glyphs\n",
+                           "  U+0400-04FF  256 glyphs\n", "  U+2000-20FF  1 glyph\n", "missing:   its replacement glyph"})
+    EXPECT_NE(i.out.find(want), std::string::npos) << want << " in:\n" << i.out;
+  Ref<Font> f = ReadFontFile(Out("set.ift"));
+  ASSERT_TRUE(f && f->set);
+  EXPECT_NE(i.out.find("kerning:   " + std::to_string(f->set->KerningPairs().size()) + " pairs"), std::string::npos)
+      << i.out;
+  EXPECT_GT(f->set->KerningPairs().size(), 100u);
+  // A one-page font says so.
+  Result plain = Run({"info", font_});
+  EXPECT_NE(plain.out.find("pages:     1\n"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("kerning:   0 pairs\nmissing:   a box\n"), std::string::npos) << plain.out;
+  // render draws the set's glyphs: the Cyrillic line is as wide as the set measures it.
+  Result r = Run({"render", Out("set.ift").string(), "\xd0\x9f\xd1\x80\xd0\xb8", Out("p.png").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Ref<Stream> in = ReadStream(FromUtf8(Out("p.png").string()));
+  ASSERT_TRUE(in);
+  Ref<Pixmap> png = readpngstream(*in);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->Width(), f->Size(u"\u041F\u0440\u0438").x);
 }
 
 TEST_F(FontTool, ExportReplacesTheExtension) {
