@@ -22,11 +22,32 @@ bool IsSeparator(char16_t c) { return c == 10 || c == 255; }
 // Unwrapped width: the sum of the advances and kerning, the spacing after the last character
 // included.
 int32_t RunWidth(const Font& f, std::u16string_view text) {
-  int32_t w = 0;
-  ForEachGlyph(f, text, [&](const GlyphCell& g, int32_t kern, std::size_t, int) {
-    w = AddWrap(w, AddWrap(AddWrap(g.width, f.hspacing), kern));
-  });
-  return w;
+  const FontSet* kerning = Kerns(f) ? f.set.get() : nullptr;
+  const int8_t* latin = kerning ? kerning->LatinKerning() : nullptr;
+  const int32_t* table = f.charw.size() >= 256 ? f.charw.data() : nullptr;
+  const uint32_t hs = uint32_t(f.hspacing);
+  uint32_t w = 0;  // wrapping, as AddWrap does
+  int32_t prev = -1;
+  // NOTE: written out rather than through ForEachGlyph: measuring is the hot path of wrapping
+  // and of the game's labels, and codes 0..255 come straight from the table here.
+  for (std::size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
+    int32_t cp = c;
+    int units = 1;
+    if (c < 256 && table) {
+      w += uint32_t(table[c]) + hs;
+    } else {
+      if (c >= 0xD800) cp = CodePointAt(text, i, &units);
+      w += uint32_t(FindGlyph(f, cp).width) + hs;
+    }
+    if (kerning && prev >= 0) {
+      const int8_t a = latin && (prev | cp) < 256 ? latin[std::size_t(prev) << 8 | std::size_t(cp)] : FontSet::kFarKern;
+      w += uint32_t(a != FontSet::kFarKern ? a : kerning->Kerning(prev, cp));
+    }
+    prev = cp;
+    i += std::size_t(units);
+  }
+  return int32_t(w);
 }
 
 // x snapped toward zero to a multiple of step (0 = no snapping); wraps instead of overflowing.

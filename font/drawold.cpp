@@ -60,6 +60,7 @@ Vector LayoutOld(const Font& f, std::u16string_view text, const std::optional<Ve
   const bool limitheight = box && box->y != 0;
   std::size_t n = text.size();
   if (box && box->z > 0) n = std::min<std::size_t>(n, std::size_t(box->z));
+  text = text.substr(0, n);  // a pair cut by the character limit is a lone half
 
   Vector result;
   int32_t lineY = 0;

@@ -231,6 +231,10 @@ class FontSet {
   // Replaces the kerning pairs (sorted; of a pair given twice the last counts; adjust 0 dropped).
   void SetKerning(std::vector<KernPair> pairs);
   const std::vector<KernPair>& KerningPairs() const { return pairs_; }
+  // The adjustments of pairs within codes 0..255 as a 256 x 256 table (first * 256 + second),
+  // nullptr when there are none; an entry of kFarKern means: ask Kerning.
+  const int8_t* LatinKerning() const { return latin_.empty() ? nullptr : latin_.data(); }
+  static constexpr int8_t kFarKern = INT8_MIN;
   // The adjustment between two code points, 0 for a pair the set does not have.
   int32_t Kerning(int32_t first, int32_t second) const {
     if (uint32_t(first) < 256u && uint32_t(second) < 256u) {
@@ -249,8 +253,7 @@ class FontSet {
   std::vector<FontPage> pages_;
   std::vector<int16_t> index_;            // block -> position in pages_ + 1 (0 = none)
   std::vector<KernPair> pairs_;
-  std::vector<int16_t> latin_;            // 256 x 256 adjustments of pairs within codes 0..255
-  static constexpr int16_t kFarKern = INT16_MIN;  // in latin_: look the pair up in pairs_
+  std::vector<int8_t> latin_;             // 256 x 256 adjustments of pairs within codes 0..255
   int32_t KerningFar(int32_t first, int32_t second) const;
 };
 

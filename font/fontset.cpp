@@ -181,9 +181,10 @@ void FontSet::SetKerning(std::vector<KernPair> pairs) {
   for (const KernPair& p : pairs_) {
     if (uint32_t(p.first) >= 256u || uint32_t(p.second) >= 256u) continue;
     if (latin_.empty()) latin_.assign(256 * 256, 0);
-    // NOTE: an adjust beyond 16 bits (set by hand; files hold 16) is looked up in pairs_.
-    const bool near = p.adjust > INT16_MIN && p.adjust <= INT16_MAX;
-    latin_[std::size_t(p.first) << 8 | std::size_t(p.second)] = near ? int16_t(p.adjust) : kFarKern;
+    // NOTE: an adjust beyond 8 bits is looked up in pairs_; the table stays small enough to
+    // stay in the cache while a Latin text is measured.
+    const bool near = p.adjust > INT8_MIN && p.adjust <= INT8_MAX;
+    latin_[std::size_t(p.first) << 8 | std::size_t(p.second)] = near ? int8_t(p.adjust) : kFarKern;
   }
 }
 
@@ -231,17 +232,35 @@ namespace {
 // surrogate pairs as one character (the low half measures 0 and is joined to the high half).
 struct FontWidth {
   const Font& f;
-  bool kerns;
+  const FontSet* kerning;               // nullptr: no kerning
+  const int8_t* latin = nullptr;       // the pairs within codes 0..255, when there are any
+  bool table = false;                   // the record has all 256 widths: advance holds them
+  std::array<int64_t, 256> advance{};   // width + hspacing of codes 0..255
+
+  FontWidth(const Font& font, const FontSet* k) : f(font), kerning(k) {
+    latin = kerning ? kerning->LatinKerning() : nullptr;
+    table = f.charw.size() >= 256;
+    for (int c = 0; table && c < 256; ++c) advance[std::size_t(c)] = int64_t(f.charw[std::size_t(c)]) + f.hspacing;
+  }
   int64_t Code(int32_t c) const { return int64_t(f.GlyphWidth(c)) + f.hspacing; }
   int64_t Advance(std::u16string_view text, int64_t i, int64_t start) const {
     const std::size_t k = std::size_t(i);
+    const char16_t c = text[k];
+    if (c < 256 && table) {  // the common case: a code of the record, kerned against another
+      if (!kerning || i <= start) return advance[c];
+      const char16_t p = text[k - 1];
+      if (p < 256) {
+        const int8_t a = latin ? latin[std::size_t(p) << 8 | c] : 0;
+        return advance[c] + (a != FontSet::kFarKern ? a : kerning->Kerning(p, c));
+      }
+    }
     if (JoinedAt(text, k)) return 0;
-    const int32_t cp = text[k] < 0xD800 ? int32_t(text[k]) : CodePointAt(text, k);
+    const int32_t cp = c < 0xD800 ? int32_t(c) : CodePointAt(text, k);
     int64_t w = int64_t(FindGlyph(f, cp).width) + f.hspacing;
-    if (kerns && i > start) {
+    if (kerning && i > start) {
       std::size_t p = k - 1;
       if (JoinedAt(text, p) && int64_t(p) > start) --p;
-      w += f.set->Kerning(CodePointAt(text, p), cp);
+      w += kerning->Kerning(CodePointAt(text, p), cp);
     }
     return w;
   }
@@ -253,7 +272,8 @@ struct FontWidth {
 std::vector<linedata> WrapLines(std::u16string_view text, int32_t width, const Font& f,
                                 int32_t lookback, int32_t hyphenate, const String& suffix) {
   std::vector<linedata> lines;
-  wrapping::Wrap(text, width, FontWidth{f, Kerns(f)}, lookback, hyphenate, suffix, lines, nullptr);
+  const FontWidth m(f, Kerns(f) ? f.set.get() : nullptr);
+  wrapping::Wrap(text, width, m, lookback, hyphenate, suffix, lines, nullptr);
   return lines;
 }
 

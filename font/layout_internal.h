@@ -47,13 +47,29 @@ inline bool JoinedAt(std::u16string_view text, std::size_t i) {
 // units it takes.
 template <class Fn>
 void ForEachGlyph(const Font& f, std::u16string_view text, Fn&& fn) {
-  const bool kerns = Kerns(f);
+  const FontSet* kerning = Kerns(f) ? f.set.get() : nullptr;
+  const int8_t* latin = kerning ? kerning->LatinKerning() : nullptr;
+  // NOTE: codes 0..255 (nearly every character of a Latin text) come straight from the table.
+  const int32_t* table = f.charw.size() >= 256 ? f.charw.data() : nullptr;
   int32_t prev = -1;
   for (std::size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
     int units = 1;
-    const int32_t cp = text[i] < 0xD800 ? int32_t(text[i]) : CodePointAt(text, i, &units);
-    const int32_t kern = kerns && prev >= 0 ? f.set->Kerning(prev, cp) : 0;
-    fn(FindGlyph(f, cp), kern, i, units);
+    int32_t cp;
+    GlyphCell g;
+    if (c < 256 && table) {
+      cp = c;
+      g = GlyphCell{&f.image, cp, f.maxw, f.charh, table[c]};
+    } else {
+      cp = c < 0xD800 ? int32_t(c) : CodePointAt(text, i, &units);
+      g = FindGlyph(f, cp);
+    }
+    int32_t kern = 0;
+    if (kerning && prev >= 0) {
+      const int8_t a = latin && (prev | cp) < 256 ? latin[std::size_t(prev) << 8 | std::size_t(cp)] : FontSet::kFarKern;
+      kern = a != FontSet::kFarKern ? a : kerning->Kerning(prev, cp);
+    }
+    fn(g, kern, i, units);
     prev = cp;
     i += std::size_t(units);
   }

@@ -190,28 +190,41 @@ std::vector<String> WrapAsDocumented(const String& text, int32_t width,
   }
 }
 
+// The low half of a surrogate pair (its high half just before it): part of that character.
+bool Joined(const String& t, std::size_t i) {
+  return i > 0 && (t[i] & 0xFC00) == 0xDC00 && (t[i - 1] & 0xFC00) == 0xD800;
+}
+// The width the layouts give the character at i: its glyph's (the box for a code the font lacks),
+// nothing for the low half of a pair.
+int64_t GlyphAt(const Font& f, const String& t, std::size_t i) {
+  return Joined(t, i) ? 0 : f.GlyphWidth(CodePointAt(t, i));
+}
+// The frame a code point draws: its own below 256, else frame 0 of the box.
+int64_t FrameOf(int32_t cp) { return cp < 256 ? cp : 0; }
+
 struct RefLine {
   String t;
   int64_t l = 0, y = 0;
 };
 
 // DrawOld's layout as documented, unscaled.
-Vector DrawOldAsDocumented(const Font& f, const String& text, const std::optional<Vector>& box,
+Vector DrawOldAsDocumented(const Font& f, const String& whole, const std::optional<Vector>& box,
                            std::vector<RefLine>& lines) {
   if (!f.image) return Vector{};
-  auto cw = [&](char16_t c) { return int64_t(f.CharWidth(c & 255)); };
   int64_t rx = 0, rz = 0, lineY = 0;
-  std::size_t n = text.size();
+  std::size_t n = whole.size();
   if (box && box->z > 0) n = std::min(n, std::size_t(box->z));
+  const String text = whole.substr(0, n);
   lines.assign(1, RefLine{});
   std::size_t brk = 0;
   bool stopped = false;
   for (std::size_t p = 1; p <= n;) {
-    const char16_t c = text[p - 1] & 255;
+    const int32_t c = CodePointAt(text, p - 1);
     if (c == 32 || c == 45) brk = p;
     const bool lineend = isnewline(c) == 1;
     bool nothing = false;
-    if (lineend || (box && box->x != 0 && lines.back().l + cw(c) > box->x)) {
+    const bool over = box && box->x != 0 && !Joined(text, p - 1) && lines.back().l + GlyphAt(f, text, p - 1) > box->x;
+    if (lineend || over) {
       RefLine& cur = lines.back();
       lineY += f.vspacing + f.charh;
       if (cur.l > 0) cur.l -= f.hspacing;
@@ -222,7 +235,8 @@ Vector DrawOldAsDocumented(const Font& f, const String& text, const std::optiona
       if (!lineend && brk != 0) {
         if (brk < p) {
           const std::size_t k = p - brk - 1;
-          for (std::size_t q = brk + 1; q < p; ++q) cur.l -= f.hspacing + cw(text[q - 1]);
+          for (std::size_t q = brk + 1; q < p; ++q)
+            if (!Joined(text, q - 1)) cur.l -= f.hspacing + GlyphAt(f, text, q - 1);
           cur.t.resize(cur.t.size() - k);
           rz -= int64_t(k);
           p = brk + 1;
@@ -239,7 +253,7 @@ Vector DrawOldAsDocumented(const Font& f, const String& text, const std::optiona
     if (nothing) break;
     if (!lineend) {
       lines.back().t.push_back(text[p - 1]);
-      lines.back().l += f.hspacing + cw(text[p - 1]);
+      if (!Joined(text, p - 1)) lines.back().l += f.hspacing + GlyphAt(f, text, p - 1);
     }
     ++rz;
     ++p;
@@ -260,22 +274,19 @@ Vector DrawAsDocumented(const Font& f, const String& text, int32_t align,
   String t = text;
   if (boxz < 0) t.clear();
   else if (boxz > 0) t = t.substr(0, std::min(t.size(), std::size_t(boxz)));
-  auto adv = [&](char16_t c) { return int64_t(f.CharWidth(c)) + f.hspacing; };
+  auto adv = [&](const String& s, std::size_t i) { return Joined(s, i) ? 0 : GlyphAt(f, s, i) + f.hspacing; };
   std::vector<std::pair<String, int64_t>> lines;
   if (boxw != 0) {
-    std::array<int32_t, 256> widths;
-    for (int c = 0; c < 256; ++c) widths[c] = int32_t(adv(char16_t(c)));
-    wraptext(t, boxw, widths, 15, 1, u"");
-    for (const linedata& l : wrappedlines()) lines.push_back({l.text, l.width});
+    for (const linedata& l : WrapLines(t, boxw, f, 15)) lines.push_back({l.text, l.width});
   } else {
     String cur;
     int64_t w = 0;
-    for (char16_t c : t) {
-      if (IsLineEnd(c)) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (IsLineEnd(t[i])) {
         lines.push_back({cur, w});
         cur.clear(), w = 0;
       } else {
-        cur.push_back(c), w += adv(c);
+        w += adv(t, i), cur.push_back(t[i]);
       }
     }
     lines.push_back({cur, w});
@@ -289,9 +300,10 @@ Vector DrawAsDocumented(const Font& f, const String& text, int32_t align,
     if (align == Font::RALIGN) offset = int64_t(boxw) - rx;
     else if (align == Font::CENTER) offset = (int64_t(boxw) - rx) / 2;
     int64_t pen = 0;
-    for (char16_t c : line) {
-      glyphs.push_back({c & 255, int64_t(float(int32_t(uint32_t(uint64_t(offset + pen))))), lineY});
-      pen += adv(c);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (Joined(line, i)) continue;
+      glyphs.push_back({FrameOf(CodePointAt(line, i)), int64_t(float(int32_t(uint32_t(uint64_t(offset + pen))))), lineY});
+      pen += adv(line, i);
     }
     lineY += f.charh + f.vspacing;
   }
@@ -392,9 +404,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (font->image)
       for (const RefLine& l : reflines) {
         int64_t pen = 0;
-        for (char16_t c : l.t) {
-          want.push_back({c & 255, pen, l.y});
-          pen += font->hspacing + font->CharWidth(c);
+        for (std::size_t i = 0; i < l.t.size(); ++i) {
+          if (Joined(l.t, i)) continue;
+          want.push_back({FrameOf(CodePointAt(l.t, i)), pen, l.y});
+          pen += font->hspacing + GlyphAt(*font, l.t, i);
         }
       }
     for (const DrawCommand& c : PendingDrawList())

@@ -22,8 +22,8 @@ shift || true
 build=${ORBIVANE_FUZZ_BUILD:-$root/build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_records fuzz_font_read fuzz_png fuzz_layout fuzz_textfield fuzz_galaxy fuzz_blendrow fuzz_font_face
-           fuzz_board_request fuzz_settings)
+  targets=(fuzz_records fuzz_font_read fuzz_font_set fuzz_png fuzz_layout fuzz_textfield fuzz_galaxy fuzz_blendrow
+           fuzz_font_face fuzz_board_request fuzz_settings)
 fi
 
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then
