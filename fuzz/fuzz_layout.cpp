@@ -201,6 +201,8 @@ int64_t GlyphAt(const Font& f, const String& t, std::size_t i) {
 }
 // The frame a code point draws: its own below 256, else frame 0 of the box.
 int64_t FrameOf(int32_t cp) { return cp < 256 ? cp : 0; }
+// Whether a code point draws anything: the box of a font whose cells have no height does not.
+bool Inked(const Font& f, int32_t cp) { return cp < 256 || f.charh > 0; }
 
 struct RefLine {
   String t;
@@ -302,7 +304,8 @@ Vector DrawAsDocumented(const Font& f, const String& text, int32_t align,
     int64_t pen = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (Joined(line, i)) continue;
-      glyphs.push_back({FrameOf(CodePointAt(line, i)), int64_t(float(int32_t(uint32_t(uint64_t(offset + pen))))), lineY});
+      if (Inked(f, CodePointAt(line, i)))
+        glyphs.push_back({FrameOf(CodePointAt(line, i)), int64_t(float(int32_t(uint32_t(uint64_t(offset + pen))))), lineY});
       pen += adv(line, i);
     }
     lineY += f.charh + f.vspacing;
@@ -406,7 +409,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t pen = 0;
         for (std::size_t i = 0; i < l.t.size(); ++i) {
           if (Joined(l.t, i)) continue;
-          want.push_back({FrameOf(CodePointAt(l.t, i)), pen, l.y});
+          if (Inked(*font, CodePointAt(l.t, i))) want.push_back({FrameOf(CodePointAt(l.t, i)), pen, l.y});
           pen += font->hspacing + GlyphAt(*font, l.t, i);
         }
       }

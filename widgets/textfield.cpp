@@ -72,8 +72,9 @@ int32_t textfield::CharAt(int64_t i) const {
 // The lines of text wrapped to the field (in the field's own font), as records with their starts.
 std::vector<linedata> textfield::WrapToField() const {
   const Ref<Font> f = getfont();
-  const std::array<int32_t, 256> widths = f ? AdvanceTable(*f) : std::array<int32_t, 256>{};
-  return WrapLines(text, NarrowSat(int64_t{w} - 2 * int64_t{xmargin}), widths, 12, 1, u"");
+  const int32_t width = NarrowSat(int64_t{w} - 2 * int64_t{xmargin});
+  if (f) return WrapLines(text, width, *f, 12, 1, u"");  // its set's widths and kerning too
+  return WrapLines(text, width, std::array<int32_t, 256>{}, 12, 1, u"");
 }
 
 void textfield::updatelines() {
@@ -85,7 +86,10 @@ void textfield::updatelines() {
     const int32_t n = static_cast<int32_t>(wrapped.size());
     if (linelimit > 0 && n > linelimit && lastaction == typeaction) {
       // The character just typed overflowed the limit: take it back.
-      pos = pos - 1;
+      // (a surrogate pair typed is two code units)
+      const bool pair = pos >= 2 && (text[std::size_t(pos) - 1] & 0xFC00) == 0xDC00 &&
+                        (text[std::size_t(pos) - 2] & 0xFC00) == 0xD800;
+      pos = pos - (pair ? 2 : 1);
       text = lasttext;
       wrapped = WrapToField();
     } else if (linelimit > 0 && n > linelimit) {

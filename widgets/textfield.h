@@ -8,8 +8,11 @@
 //   f->text = previous;  f->pos = int32_t(previous.size());  f->linelimit = 1;
 //   each frame: f->update(); SetColor(...); f->draw();   // on the frame's input (platform/input.h)
 //
-// Text is UTF-16 code units; character 255 is the field's line break (Enter inserts it). Positions
-// are 0-based gaps. After every update and every layout pos lies in [0, length] and shiftpos in
+// Text is UTF-16 code units; character 255 is the field's line break (Enter inserts it), so ÿ
+// (U+00FF) is the one character the field cannot hold. Any other code point can be typed (those
+// allowedchars holds, or every printable one with allowanychar), a surrogate pair as one character
+// that the cursor, Backspace and Delete move over whole; lines wrap with the font's widths, its
+// set's pages and kerning included. Positions are 0-based gaps. After every update and every layout pos lies in [0, length] and shiftpos in
 // [-1, length]. The text is wrapped and measured in the field's own font (fon, else the default
 // font), whatever was drawn before. Undo keeps at most max(0, maxundobuffersize) steps (64 by
 // default; each step holds a copy of the text); redo is unbounded.
@@ -64,6 +67,7 @@ class textfield {
   int32_t pos = 0;
   int32_t shiftpos = -1;                       // selection anchor; -1 = none
   String allowedchars;                         // what typing may insert (printable ASCII)
+  int32_t allowanychar = 0;                    // 1: any printable code point but ÿ (255) instead
   int32_t allowmouse = 1;
   int32_t allownewline = 1;                    // 0: one unwrapped line, Enter inserts nothing
   int32_t cursorblink = 1;

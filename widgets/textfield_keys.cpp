@@ -19,6 +19,30 @@ struct Outcome {
 
 bool IsBreak(int32_t c) { return c == kLineBreak || c == 10; }
 
+bool IsHigh(int32_t u) { return (u & 0xFC00) == 0xD800; }
+bool IsLow(int32_t u) { return (u & 0xFC00) == 0xDC00; }
+
+// True when position p lies between the two halves of a surrogate pair.
+bool InsidePair(const String& t, int64_t p) {
+  return p > 0 && p < int64_t(t.size()) && IsLow(t[std::size_t(p)]) && IsHigh(t[std::size_t(p - 1)]);
+}
+
+// The code point as the text holds it: one code unit, or a surrogate pair.
+String Units(int32_t cp) {
+  if (cp < 0x10000) return CharToString(cp);
+  cp -= 0x10000;
+  return String{char16_t(0xD800 + (cp >> 10)), char16_t(0xDC00 + (cp & 1023))};
+}
+
+// Whether typing may insert the code point: one allowedchars holds (a pair as its two units), or
+// with allowanychar any but the control codes, the field's line break ÿ and a lone surrogate.
+bool Allowed(const textfield& tf, int32_t cp) {
+  if (cp <= 0) return false;
+  if (tf.allowanychar != 0)
+    return cp >= 32 && !(cp >= 127 && cp < 160) && cp != kLineBreak && !(cp >= 0xD800 && cp < 0xE000);
+  return tf.allowedchars.find(Units(cp)) != String::npos;
+}
+
 String Selected(const textfield& tf) {
   const int64_t len = static_cast<int64_t>(tf.text.size());
   const int64_t from = std::clamp<int64_t>(std::min(tf.pos, tf.shiftpos), 0, len);
@@ -35,7 +59,7 @@ void Insert(textfield& tf, const String& s) {
 
 Outcome TypeChar(textfield& tf, int32_t c) {
   tf.deleteshift();
-  Insert(tf, CharToString(c));
+  Insert(tf, Units(c));
   tf.shiftpos = -1;
   return {textfield::typeaction, 1};
 }
@@ -48,14 +72,16 @@ Outcome NewLine(textfield& tf) {
 
 Outcome Backspace(textfield& tf) {
   if (tf.deleteshift() == 0) {
-    tf.text = removerange(tf.text, tf.pos - 1, 1);
-    tf.pos = tf.pos - 1;
+    const int32_t n = InsidePair(tf.text, int64_t{tf.pos} - 1) ? 2 : 1;  // a pair goes whole
+    tf.text = removerange(tf.text, tf.pos - n, n);
+    tf.pos = tf.pos - n;
   }
   return {textfield::backaction, 1};
 }
 
 Outcome Delete(textfield& tf) {
-  if (tf.deleteshift() == 0) tf.text = removerange(tf.text, tf.pos, 1);
+  if (tf.deleteshift() == 0)
+    tf.text = removerange(tf.text, tf.pos, InsidePair(tf.text, int64_t{tf.pos} + 1) ? 2 : 1);
   return {textfield::delaction, 1};
 }
 
@@ -91,8 +117,7 @@ Outcome Paste(textfield& tf) {
 Outcome RunChain(textfield& tf, int32_t c) {
   TextFieldModule& k = textfieldmodule();
   const bool shiftheld = k.shiftkey->down() == 1;
-  if (c != 0 && tf.allowedchars.find(static_cast<char16_t>(c)) != String::npos)
-    return TypeChar(tf, c);
+  if (Allowed(tf, c)) return TypeChar(tf, c);
   if (k.enterkey->get() == 1 && tf.allownewline != 0 &&
       (!tf.lines || tf.linelimit <= 0 || tf.lines->Count() < tf.linelimit))
     return NewLine(tf);
@@ -114,7 +139,7 @@ Outcome RunChain(textfield& tf, int32_t c) {
     return {textfield::moveaction, 1};
   }
   if (k.rightkey->get() == 1) {
-    tf.pos = NarrowSat(int64_t{tf.pos} + 1);
+    tf.pos = NarrowSat(int64_t{tf.pos} + (InsidePair(tf.text, int64_t{tf.pos} + 1) ? 2 : 1));
     return {textfield::moveaction, 1};
   }
   if (k.upkey->get() == 1) {
@@ -181,8 +206,20 @@ void textfield::update() {
   UpdateClipboard();
 }
 
+// The next typed character: a surrogate pair arrives as two code units and is taken as one code
+// point; a lone half is dropped (a high half takes the unit after it along).
+int32_t NextChar() {
+  int32_t c = GetChar();
+  if (IsHigh(c)) {
+    const int32_t low = GetChar();
+    if (IsLow(low)) return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    c = low;
+  }
+  return IsHigh(c) || IsLow(c) ? 0 : c;
+}
+
 void textfield::updatekeys() {
-  const int32_t c = GetChar();
+  const int32_t c = NextChar();
   const Ref<textfieldstate> before = makestate();
   const int32_t from = pos;
   const Outcome o = RunChain(*this, c);
@@ -205,6 +242,9 @@ void textfield::clamppos() {
   const int32_t len = static_cast<int32_t>(text.size());
   pos = std::min(len, std::max(0, pos));
   shiftpos = std::min(len, std::max(-1, shiftpos));
+  // Never between the halves of a surrogate pair: back to the pair's start.
+  if (InsidePair(text, pos)) --pos;
+  if (InsidePair(text, shiftpos)) --shiftpos;
 }
 
 int32_t textfield::deleteshift() {
