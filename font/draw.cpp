@@ -83,9 +83,9 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
     if (!g.image) {
       // a box of a font without cells: nothing to draw
     } else if (pixmap) {
-      RenderCellToPixmap(f, g, gx, y, pixmap, blend);
+      RenderCellToPixmap(f, g, gx, AddWrap(y, g.dy), pixmap, blend);
     } else {
-      DrawImage(*g.image, float(gx), float(y), g.frame);
+      DrawImage(*g.image, float(gx), float(AddWrap(y, g.dy)), g.frame);
     }
     pen = TruncSat(float(pen) + float(AddWrap(f.hspacing, g.width)) * sx);
   });

@@ -71,7 +71,9 @@ class Font : public std::enable_shared_from_this<Font> {
   Ref<FontSet> set;                       // pages, kerning pairs, replacement; nullptr: one page
   int32_t usekerning = 1;                 // 0: the set's kerning pairs are not applied
   // Tried in order for a code point above 255 this font lacks (their own glyphs only, not their
-  // fallbacks). NOTE: fonts that name each other keep each other alive until one list is cleared.
+  // fallbacks). A fallback's glyph sits on this font's baseline when both fonts' base rows lie in
+  // their cells, else top on top; it advances by its own width and this font's hspacing.
+  // NOTE: fonts that name each other keep each other alive until one list is cleared.
   std::vector<Ref<Font>> fallbacks;
 
   // Advance of a code from this record's table: codes are taken by their low 8 bits; 0 past a

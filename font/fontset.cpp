@@ -44,6 +44,13 @@ const Ref<Image>& BoxImage(int32_t h) {
   return box;
 }
 
+// How far down a fallback's cells go so that its baseline meets the font's: by their base rows
+// when both fonts give one inside their cells, else not at all (top on top).
+int32_t BaselineShift(const Font& f, const Font& fb) {
+  const bool known = f.base > 0 && f.base <= f.charh && fb.base > 0 && fb.base <= fb.charh;
+  return known ? f.base - fb.base : 0;
+}
+
 // The glyph of a code point in f itself, when it has one.
 bool OwnGlyph(const Font& f, int32_t cp, GlyphCell& out) {
   if (uint32_t(cp) < 256u) {
@@ -203,7 +210,10 @@ GlyphCell FindGlyphSlow(const Font& f, int32_t cp) {
   // NOTE: only the fallbacks' own glyphs are tried, not their fallbacks, so fonts that name each
   // other cannot loop.
   for (const Ref<Font>& fb : f.fallbacks)
-    if (fb && uint32_t(cp) >= 256u && OwnGlyph(*fb, cp, g)) return g;
+    if (fb && uint32_t(cp) >= 256u && OwnGlyph(*fb, cp, g)) {
+      g.dy = BaselineShift(f, *fb);
+      return g;
+    }
   if (f.set && f.set->replacement) {
     const Ref<Image>& r = f.set->replacement;
     return GlyphCell{&r, 0, ImageWidth(r), ImageHeight(r), f.set->replacementw};

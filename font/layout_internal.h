@@ -24,6 +24,7 @@ struct GlyphCell {
   int32_t frame = 0;
   int32_t cellw = 0, cellh = 0;
   int32_t width = 0;
+  int32_t dy = 0;  // rows down from the line's top: a fallback's glyph on the font's baseline
 };
 
 // The glyph that draws a code point in f: its own (codes 0..255, then its set's pages), else the

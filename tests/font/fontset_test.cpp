@@ -140,6 +140,17 @@ TEST_F(FontSetTest, FallbacksAreTriedInOrder) {
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].image, f->image.get());
   EXPECT_EQ(d[1].image, fontmodule().boxes.at(18).get());
+  // A fallback's glyph meets the font's baseline when both fonts give their base row; the
+  // embedded font's file gives 0, and then tops meet.
+  f->base = 14, first->base = 10;
+  Cls();
+  f->Draw(u"\u65E5", 0, 20);
+  ASSERT_EQ(PendingDrawList().size(), 1u);
+  EXPECT_EQ(PendingDrawList()[0].y, 24);
+  f->base = 0;
+  Cls();
+  f->Draw(u"\u65E5", 0, 20);
+  EXPECT_EQ(PendingDrawList()[0].y, 20);
   // Fonts that name each other do not loop.
   first->fallbacks = {f};
   EXPECT_EQ(f->GlyphWidth(0x4E2D), 9);
