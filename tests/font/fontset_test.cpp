@@ -145,12 +145,13 @@ TEST_F(FontSetTest, FallbacksAreTriedInOrder) {
   f->base = 14, first->base = 10;
   Cls();
   f->Draw(u"\u65E5", 0, 20);
-  ASSERT_EQ(PendingDrawList().size(), 1u);
-  EXPECT_EQ(PendingDrawList()[0].y, 24);
+  ASSERT_EQ(DrawnGlyphs().size(), 1u);
+  EXPECT_EQ(DrawnGlyphs()[0].y, 24);
   f->base = 0;
   Cls();
   f->Draw(u"\u65E5", 0, 20);
-  EXPECT_EQ(PendingDrawList()[0].y, 20);
+  ASSERT_EQ(DrawnGlyphs().size(), 1u);
+  EXPECT_EQ(DrawnGlyphs()[0].y, 20);
   // Fonts that name each other do not loop.
   first->fallbacks = {f};
   EXPECT_EQ(f->GlyphWidth(0x4E2D), 9);
