@@ -16,6 +16,7 @@
 #include "backends/gl/gl_renderer.h"
 #include "backends/web/web_input.h"
 #include "backends/web/web_keys.h"
+#include "platform/keycodes.h"
 #include "runtime/arith.h"
 
 namespace orbivane {
@@ -104,8 +105,9 @@ int ButtonFromDom(unsigned short b) { return b == 0 ? 1 : b == 2 ? 2 : b == 1 ? 
 // text) must not happen too.
 bool GameKey(int vk, bool ctrl) {
   switch (vk) {
-    case 8: case 9: case 13: case 27: case 32: case 33: case 34: case 35: case 36:
-    case 37: case 38: case 39: case 40: case 46:
+    case kKeyBackspace: case kKeyTab: case kKeyEnter: case kKeyEscape: case kKeySpace: case kKeyPageUp:
+    case kKeyPageDown: case kKeyEnd: case kKeyHome: case kKeyLeft: case kKeyUp: case kKeyRight:
+    case kKeyDown: case kKeyDelete:
       return true;
     case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
       return ctrl;  // the text field's selection, clipboard and undo

@@ -18,31 +18,41 @@ struct Named {
 
 // Keys that type nothing, by their `key` name.
 constexpr Named kNamedKeys[] = {
-    {"Backspace", 8}, {"Tab", 9}, {"Clear", 12}, {"Enter", 13}, {"Pause", 19}, {"CapsLock", 20},
-    {"Escape", 27}, {"PageUp", 33}, {"PageDown", 34}, {"End", 35}, {"Home", 36}, {"ArrowLeft", 37},
-    {"ArrowUp", 38}, {"ArrowRight", 39}, {"ArrowDown", 40}, {"Select", 41}, {"Execute", 43},
-    {"PrintScreen", 44}, {"Insert", 45}, {"Delete", 46}, {"Help", 47}, {"ContextMenu", 93},
-    {"NumLock", 144}, {"ScrollLock", 145}, {"BrowserBack", 166}, {"BrowserForward", 167},
-    {"BrowserRefresh", 168}, {"BrowserStop", 169}, {"BrowserSearch", 170}, {"BrowserFavorites", 171},
-    {"BrowserHome", 172}, {"AudioVolumeMute", 173}, {"AudioVolumeDown", 174}, {"AudioVolumeUp", 175},
-    {"MediaTrackNext", 176}, {"MediaTrackPrevious", 177}, {"MediaStop", 178}, {"MediaPlayPause", 179},
-    {"LaunchMail", 180}, {"LaunchMediaPlayer", 181}, {"LaunchApplication1", 182},
-    {"LaunchApplication2", 183}};
+    {"Backspace", kKeyBackspace}, {"Tab", kKeyTab}, {"Clear", kKeyClear}, {"Enter", kKeyEnter},
+    {"Pause", kKeyPause}, {"CapsLock", kKeyCapsLock}, {"Escape", kKeyEscape}, {"PageUp", kKeyPageUp},
+    {"PageDown", kKeyPageDown}, {"End", kKeyEnd}, {"Home", kKeyHome}, {"ArrowLeft", kKeyLeft},
+    {"ArrowUp", kKeyUp}, {"ArrowRight", kKeyRight}, {"ArrowDown", kKeyDown}, {"Select", kKeySelect},
+    {"Execute", kKeyExecute}, {"PrintScreen", kKeyPrintScreen}, {"Insert", kKeyInsert},
+    {"Delete", kKeyDelete}, {"Help", kKeyHelp}, {"ContextMenu", kKeyMenu}, {"Standby", kKeySleep},
+    {"NumLock", kKeyNumLock}, {"ScrollLock", kKeyScrollLock}, {"BrowserBack", kKeyBrowserBack},
+    {"BrowserForward", kKeyBrowserForward}, {"BrowserRefresh", kKeyBrowserRefresh},
+    {"BrowserStop", kKeyBrowserStop}, {"BrowserSearch", kKeyBrowserSearch},
+    {"BrowserFavorites", kKeyBrowserFavorites}, {"BrowserHome", kKeyBrowserHome},
+    {"AudioVolumeMute", kKeyVolumeMute}, {"AudioVolumeDown", kKeyVolumeDown},
+    {"AudioVolumeUp", kKeyVolumeUp}, {"MediaTrackNext", kKeyMediaNext},
+    {"MediaTrackPrevious", kKeyMediaPrevious}, {"MediaStop", kKeyMediaStop},
+    {"MediaPlayPause", kKeyMediaPlayPause}, {"LaunchMail", kKeyLaunchMail},
+    {"LaunchMediaPlayer", kKeyLaunchMedia}, {"LaunchApplication1", kKeyLaunchApp1},
+    {"LaunchApplication2", kKeyLaunchApp2}};
 
 // Keys known by their position, by `code`: the keypad and the modifiers' sides.
 constexpr Named kCodeKeys[] = {
-    {"Numpad0", 96}, {"Numpad1", 97}, {"Numpad2", 98}, {"Numpad3", 99}, {"Numpad4", 100},
-    {"Numpad5", 101}, {"Numpad6", 102}, {"Numpad7", 103}, {"Numpad8", 104}, {"Numpad9", 105},
-    {"NumpadMultiply", 106}, {"NumpadAdd", 107}, {"NumpadComma", 108}, {"NumpadSubtract", 109},
-    {"NumpadDecimal", 110}, {"NumpadDivide", 111}, {"NumpadEnter", 13}, {"ShiftLeft", 160},
-    {"ShiftRight", 161}, {"ControlLeft", 162}, {"ControlRight", 163}, {"AltLeft", 164},
-    {"AltRight", 165}, {"MetaLeft", 91}, {"MetaRight", 92}, {"OSLeft", 91}, {"OSRight", 92}};
+    {"Numpad0", kKeyNumpad0}, {"Numpad1", kKeyNumpad1}, {"Numpad2", kKeyNumpad2}, {"Numpad3", kKeyNumpad3},
+    {"Numpad4", kKeyNumpad4}, {"Numpad5", kKeyNumpad5}, {"Numpad6", kKeyNumpad6}, {"Numpad7", kKeyNumpad7},
+    {"Numpad8", kKeyNumpad8}, {"Numpad9", kKeyNumpad9}, {"NumpadMultiply", kKeyMultiply},
+    {"NumpadAdd", kKeyAdd}, {"NumpadComma", kKeySeparator}, {"NumpadSubtract", kKeySubtract},
+    {"NumpadDecimal", kKeyDecimal}, {"NumpadDivide", kKeyDivide}, {"NumpadEnter", kKeyEnter},
+    {"ShiftLeft", kKeyLeftShift}, {"ShiftRight", kKeyRightShift}, {"ControlLeft", kKeyLeftCtrl},
+    {"ControlRight", kKeyRightCtrl}, {"AltLeft", kKeyLeftAlt}, {"AltRight", kKeyRightAlt},
+    {"MetaLeft", kKeyLeftMeta}, {"MetaRight", kKeyRightMeta}, {"OSLeft", kKeyLeftMeta},
+    {"OSRight", kKeyRightMeta}};
 
 // The code of the key at this position on a US keyboard.
 constexpr Named kUsPositions[] = {
-    {"Semicolon", 186}, {"Equal", 187}, {"Comma", 188}, {"Minus", 189}, {"Period", 190},
-    {"Slash", 191}, {"Backquote", 192}, {"BracketLeft", 219}, {"Backslash", 220},
-    {"BracketRight", 221}, {"Quote", 222}, {"IntlBackslash", 226}, {"Space", 32}};
+    {"Semicolon", kKeySemicolon}, {"Equal", kKeyEquals}, {"Comma", kKeyComma}, {"Minus", kKeyMinus},
+    {"Period", kKeyPeriod}, {"Slash", kKeySlash}, {"Backquote", kKeyBackquote},
+    {"BracketLeft", kKeyLeftBracket}, {"Backslash", kKeyBackslash}, {"BracketRight", kKeyRightBracket},
+    {"Quote", kKeyQuote}, {"IntlBackslash", kKeyIntlBackslash}, {"Space", kKeySpace}};
 
 int Find(const Named* table, std::size_t n, std::string_view name) {
   for (std::size_t i = 0; i < n; ++i)
@@ -61,7 +71,7 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code, int location)
   if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
   if (int vk = Find(kCodeKeys, code)) return vk;
   if (key == "Shift" || key == "Control" || key == "Alt") {
-    const int left = key == "Shift" ? 160 : key == "Control" ? 162 : 164;
+    const int left = key == "Shift" ? kKeyLeftShift : key == "Control" ? kKeyLeftCtrl : kKeyLeftAlt;
     return location == 2 ? left + 1 : left;
   }
   if (key.size() == 1) {
@@ -69,13 +79,13 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code, int location)
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
     if (c >= 'A' && c <= 'Z') return c;
     if (c >= '0' && c <= '9') return c;  // a layout that types digits elsewhere
-    if (c == ' ') return 32;
+    if (c == ' ') return kKeySpace;
     if (int vk = UsPunctuationKey(static_cast<unsigned char>(c))) return vk;
   }
   if (key.size() > 1 && key[0] == 'F' && key.find_first_not_of("0123456789", 1) == std::string_view::npos) {
     int n = 0;
     for (char d : key.substr(1)) n = n * 10 + (d - '0');
-    if (n >= 1 && n <= 24) return 111 + n;
+    if (n >= 1 && n <= 24) return kKeyF1 + n - 1;
   }
   if (int vk = Find(kNamedKeys, key)) return vk;
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') return code[3];

@@ -1,8 +1,10 @@
-// The table from SDL key codes to Windows virtual-key codes.
+// The table from SDL key codes to Windows virtual-key codes, and the browser's table beside it.
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include "backends/sdl/sdl_backend.h"
+#include "backends/web/web_keys.h"
+#include "platform/keycodes.h"
 
 namespace orbivane {
 namespace {
@@ -78,6 +80,49 @@ TEST(SdlKeys, MapsToVirtualKeyCodes) {
       {"no virtual key", SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scan), c.vk) << c.note;
+}
+
+// The keys that type nothing, as the desktop and the browser report them: the same key gets the
+// same name on both.
+TEST(SdlKeys, TheDesktopAndTheBrowserNameEveryKeyAlike) {
+  struct Row {
+    const char* note;
+    SDL_Keycode key;
+    SDL_Scancode scan;
+    const char *domkey, *domcode;
+    int location, name;
+  } rows[] = {
+      {"F5", SDLK_F5, SDL_SCANCODE_F5, "F5", "F5", 0, kKeyF5},
+      {"F13", SDLK_F13, SDL_SCANCODE_F13, "F13", "F13", 0, kKeyF13},
+      {"F24", SDLK_F24, SDL_SCANCODE_F24, "F24", "F24", 0, kKeyF24},
+      {"Page Up", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, "PageUp", "PageUp", 0, kKeyPageUp},
+      {"Page Down", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, "PageDown", "PageDown", 0, kKeyPageDown},
+      {"Insert", SDLK_INSERT, SDL_SCANCODE_INSERT, "Insert", "Insert", 0, kKeyInsert},
+      {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, "Pause", "Pause", 0, kKeyPause},
+      {"Print Screen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, "PrintScreen", "PrintScreen", 0, kKeyPrintScreen},
+      {"Caps Lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, "CapsLock", "CapsLock", 0, kKeyCapsLock},
+      {"Scroll Lock", SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, "ScrollLock", "ScrollLock", 0, kKeyScrollLock},
+      {"Num Lock", SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, "NumLock", "NumLock", 0, kKeyNumLock},
+      {"keypad 3", SDLK_KP_3, SDL_SCANCODE_KP_3, "3", "Numpad3", 3, kKeyNumpad3},
+      {"keypad decimal", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, ".", "NumpadDecimal", 3, kKeyDecimal},
+      {"keypad comma", SDLK_KP_COMMA, SDL_SCANCODE_KP_COMMA, ",", "NumpadComma", 3, kKeySeparator},
+      {"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, "Enter", "NumpadEnter", 3, kKeyEnter},
+      {"menu", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, "ContextMenu", "ContextMenu", 0, kKeyMenu},
+      {"left Windows", SDLK_LGUI, SDL_SCANCODE_LGUI, "Meta", "MetaLeft", 1, kKeyLeftMeta},
+      {"right Windows", SDLK_RGUI, SDL_SCANCODE_RGUI, "Meta", "MetaRight", 2, kKeyRightMeta},
+      {"Sleep", SDLK_SLEEP, SDL_SCANCODE_SLEEP, "Standby", "Sleep", 0, kKeySleep},
+      {"Help", SDLK_HELP, SDL_SCANCODE_HELP, "Help", "Help", 0, kKeyHelp},
+      {"volume up", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, "AudioVolumeUp", "AudioVolumeUp", 0, kKeyVolumeUp},
+      {"play", SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, "MediaPlayPause", "MediaPlayPause", 0, kKeyMediaPlayPause},
+      {"browser back", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, "BrowserBack", "BrowserBack", 0, kKeyBrowserBack},
+      {"ISO key beside left Shift", SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH, "<", "IntlBackslash", 0,
+       kKeyIntlBackslash},
+      {"right Alt", SDLK_RALT, SDL_SCANCODE_RALT, "AltGraph", "AltRight", 2, kKeyRightAlt},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(VirtualKeyFromSdl(r.key, r.scan), r.name) << r.note << " on the desktop";
+    EXPECT_EQ(VirtualKeyFromDom(r.domkey, r.domcode, r.location), r.name) << r.note << " in the browser";
+  }
 }
 
 }  // namespace
