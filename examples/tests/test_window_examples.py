@@ -77,6 +77,24 @@ class Notepad(unittest.TestCase):
                 x.close_window(win)
                 self.assertEqual(app.wait(), 0)
 
+    def test_quick_keys_all_land(self):
+        # xdotool's defaults: each key down for 12 ms, 12 ms apart; quicker than a frame.
+        with tempfile.TemporaryDirectory() as d, Xvfb() as x:
+            path = os.path.join(d, "quick.txt")
+            with open(path, "wb") as f:
+                f.write(b"z\n")
+            with App(x, [os.environ["NOTEPAD"], path]) as app:
+                win = app.window("quick.txt - notepad")
+                x.focus(win)
+                x.run("xdotool", "type", "ab")
+                x.run("xdotool", "key", "--repeat", "20", "Return")
+                x.run("xdotool", "key", "BackSpace", "c", "ctrl+s")
+                wait_until("the saved title", lambda: app.window("quick.txt - notepad - saved", timeout=5))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read().decode(), "ab" + "\n" * 19 + "cz\n")
+                x.close_window(win)
+                self.assertEqual(app.wait(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -153,7 +153,7 @@ def back_to_prompt(x, win):
 
 
 def select_all(x):
-    """Ctrl+A, held for some frames (the game samples the keys once a frame)."""
+    """Ctrl+A, held for some frames, as a hand does."""
     x.key_down("ctrl")
     x.key_down("a")
     time.sleep(0.15)

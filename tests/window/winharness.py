@@ -172,7 +172,7 @@ class Xvfb:
         time.sleep(0.3)
 
     def hold_key(self, key, seconds=0.3):
-        """Holds a key for some frames (the game polls KeyDown once per frame)."""
+        """Holds a key for some frames, as a hand does (a quick tap counts too: test_quick_input.py)."""
         self.key_down(key)
         time.sleep(seconds)
         self.key_up(key)

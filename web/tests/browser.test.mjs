@@ -71,7 +71,7 @@ async function canvasPoint(x, y) {
   return [box.x + x, box.y + y];
 }
 
-// A key held for a few frames: the game sees keys held at its once-a-frame poll, not presses.
+// A key held for a few frames, as a hand does (keys pressed and released at once: quick_input.test.mjs).
 const tap = (key) => page.keyboard.press(key, { delay: 100 });
 
 async function startGame(seed) {
