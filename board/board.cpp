@@ -65,16 +65,6 @@ int Bind(httplib::Server& server, const std::string& host, int port) {
   return bound;
 }
 
-std::string DailySeed(int64_t utcms) {
-  using namespace std::chrono;
-  const auto day = floor<days>(sys_time<milliseconds>(milliseconds(utcms)));
-  const year_month_day ymd(day);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return text;
-}
-
 Board::Board(Store& store, const Verifier& verifier, BoardSettings settings, std::ostream& log)
     : store_(store), verifier_(verifier), settings_(std::move(settings)), log_(log) {}
 

@@ -61,9 +61,6 @@ struct BoardSettings {
 constexpr int kBacklog = 1024;
 int Bind(httplib::Server& server, const std::string& host, int port);
 
-// The day's seed for a UTC time in milliseconds: its date, "2027-01-03".
-std::string DailySeed(int64_t utcms);
-
 class Board {
  public:
   // store, verifier and log must outlive the board; log gets one line per request and per error.

@@ -1,6 +1,8 @@
 #include "boardlink/names.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 
 namespace orbivane::board {
 
@@ -33,6 +35,16 @@ std::string CheckSeed(std::string_view seed) {
   for (char c : seed)
     if (c < 0x20 || c > 0x7E) return "the seed has a character the game does not take";
   return {};
+}
+
+std::string DailySeed(int64_t utcms) {
+  using namespace std::chrono;
+  const auto day = floor<days>(sys_time<milliseconds>(milliseconds(utcms)));
+  const year_month_day ymd(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  return text;
 }
 
 }  // namespace orbivane::board

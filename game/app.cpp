@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/boardplay.h"
 #include "game/feedback.h"
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
@@ -20,6 +21,7 @@ bool App::Step() {
   }
   shown = true;
   if (program().records) program().records->Flush();
+  PollBoard();
   // NOTE: M held over from the prompt (typed into the seed) switches nothing: only a press does.
   const bool m = KeyDown('M') != 0;
   if (playing && m && !mheld) program().marks = !program().marks;

@@ -29,6 +29,8 @@ constexpr OptionSpec kOptions[] = {
     {"--scale", "N", "draw N times larger, N from 1 to 4 (default: as the desktop asks)"},
     {"--marks", "", "a shape on each world telling its colour (M switches them in a game)"},
     {"--mute", "", "start without sound (S switches it in a game; the choice is kept)"},
+    {"--board", "URL", "send your wins to the shared board at URL, e.g. http://127.0.0.1:8088"},
+    {"--name", "NAME", "your name on the shared board (default: your login name)"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -82,6 +84,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (name == "--marks") c.marks = true;
     if (name == "--mute") c.mute = true;
+    if (name == "--board") c.board = *value;
+    if (name == "--name") c.name = *value;
     if (name == "--help") help = true;
     if (name == "--version") version = true;
   }
@@ -113,6 +117,9 @@ std::string HelpText() {
       "Sound: S mutes and unmutes during a game; the choice is kept in\n"
       "$XDG_CONFIG_HOME/orbivane/settings.conf (~/.config/orbivane/ when XDG_CONFIG_HOME is not set)\n"
       "as the line mute=1 or mute=0. A machine without sound plays on and says so once.\n"
+      "Shared board: --board and --name, else the lines board.url=URL and board.name=NAME of the same\n"
+      "file; the seed prompt then shows today's three fastest. A board that does not answer is said\n"
+      "once, and the game plays on.\n"
       "Exit status: 0; 1 when no window can be opened or --records cannot read the records; 2 when\n"
       "the command line is refused.\n";
   return text;
@@ -151,6 +158,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   program().scale = c.scale;
   program().marks = c.marks;
   program().muted = c.mute;
+  program().boardurl = c.board;
+  program().boardname = c.name;
   if (const char* env = std::getenv("ORBIVANE_SCALE"); env && *env && !EnvironmentScale())
     err << "orbivane: ORBIVANE_SCALE=" << env << " is not a scale from 1 to 4; left out\n";
   return kKeepRunning;

@@ -33,6 +33,8 @@ struct CommandLine {
   bool norecords = false;           // --no-records
   int scale = 0;                    // --scale N, 1 to 4; 0 when not given
   bool marks = false;               // --marks
+  std::optional<std::string> board;  // --board URL
+  std::optional<std::string> name;   // --name NAME
   bool mute = false;                // --mute
   std::string error;                // Usage: what was wrong, one line without the program name
 };
@@ -40,7 +42,8 @@ struct CommandLine {
 // Every argument is read before anything is acted on, so an error anywhere wins over --help.
 // Options: --seed TEXT (or --seed=TEXT; the last one counts), --records [SEED] (the word after it is
 // its SEED unless it starts with "-"; --records=SEED always), --no-records, --scale N (a whole number
-// from 1 to 4; the last one counts), --marks, --mute, --help (-h), --version.
+// from 1 to 4; the last one counts), --marks, --mute, --board URL, --name NAME, --help (-h),
+// --version.
 // --help wins over --version, which wins over --records; --records with --no-records is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
@@ -54,7 +57,7 @@ constexpr int kKeepRunning = -1;
 // Parses args and acts on everything short of playing: prints help, the version or the records
 // (of RecordsPath()) to out, or an error to err, and returns the exit status; otherwise loads the
 // game's font, checks a --seed against the seed prompt (SeedRefusal), stores it for the first game,
-// notes --no-records, --scale, --marks and --mute, warns on err (one line) of an ORBIVANE_SCALE that is no
+// notes --no-records, --scale, --marks, --mute, --board and --name, warns on err (one line) of an ORBIVANE_SCALE that is no
 // scale, and returns kKeepRunning.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

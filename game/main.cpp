@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/app.h"
+#include "game/boardplay.h"
 #include "game/cli.h"
 #include "game/feedback.h"
 #include "game/program.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   }
   OpenRecords(std::cerr);
   OpenSettings(std::cerr);
+  OpenBoard(std::cerr);
   SetAudioBackend(MakeSdlAudio());
   StartSound(std::cerr);
   // A lost display ends the process at once (quick_exit): the wins still waiting get a moment.
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   App app;
   RunFrames([&app] { return app.Step(); });
   program().records.reset();  // the wins still waiting are written, then the file is closed
+  program().board.reset();    // a request still in flight is ended
   SetAudioBackend(nullptr);   // the sound device closes, then the window, before main returns
   SetBackend(nullptr);
   return 0;

@@ -30,6 +30,10 @@
 
 namespace orbivane {
 
+namespace board {
+class BoardClient;
+}
+
 // ---- process-wide state --------------------------------------------------------------------------
 struct ProgramState {
   Ref<Font> font;           // loaded at start-up; the seed prompt's caption font
@@ -40,6 +44,8 @@ struct ProgramState {
   int scale = 0;                    // --scale: the drawing scale; 0 leaves it to ORBIVANE_SCALE or the desktop
   bool marks = false;               // --marks, switched by M in a game: shapes that tell the colours
   bool muted = false;               // --mute, ?mute=1 or the settings; switched by S in a game (feedback.h)
+  std::optional<std::string> boardurl, boardname;  // --board, --name (boardplay.h)
+  std::shared_ptr<board::BoardClient> board;       // the shared board; null when there is none
   std::shared_ptr<RecordStore> records;  // the wins so far; null while records are off
 };
 ProgramState& program();

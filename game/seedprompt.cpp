@@ -1,6 +1,7 @@
 // The seed prompt: the first screen of every game, what it can take, and the best time it shows for
 // the seed typed.
 #include "game/seedprompt.h"
+#include "game/boardplay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -69,6 +70,18 @@ void DrawBestLine(Font& font, const String& line, int32_t W, int32_t H) {
   SetColor(r, g, b);
 }
 
+// Today's fastest on the shared board, one a line under the best line, in its colour.
+void DrawToday(Font& font, const std::vector<String>& lines, int32_t W, int32_t H) {
+  if (lines.empty()) return;
+  int r, g, b;
+  GetColor(r, g, b);
+  SetColor(160, 170, 200);
+  font.Draw(u"Today's galaxy:", 0, H / 2 + 56, Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    font.Draw(lines[i], 0, H / 2 + 72 + 16 * static_cast<int32_t>(i), Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
+  SetColor(r, g, b);
+}
+
 }  // namespace
 
 String BestLine(const String& typed) {
@@ -100,6 +113,7 @@ seedprompt::seedprompt(const String& text)
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
   font = program().font ? program().font : fontmodule().defaultfont;
+  AskToday();
 }
 
 int32_t seedprompt::frame() {
@@ -132,6 +146,7 @@ int32_t seedprompt::frame() {
   }
   field->draw();
   if (font && !best.empty()) DrawBestLine(*font, best, W, H);
+  if (font) DrawToday(*font, TodayLines(), W, H);
   return EnterConfirms(queued, &before_enter) ? 1 : 0;
 }
 

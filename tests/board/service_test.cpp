@@ -4,6 +4,7 @@
 
 #include "boardlink/encoding.h"
 #include "boardlink/json.h"
+#include "boardlink/names.h"
 #include "tests/board/board_fixture.h"
 
 namespace orbivane::testing {

@@ -1,0 +1,39 @@
+// boardplay: the game and a shared board (boardlink/client.h). Which board and which name (the
+// command line's --board and --name, else the settings board.url and board.name, else the login
+// name), today's three fastest for the seed prompt, and the answers picked up once a frame. A board
+// that does not answer is said once, and the game plays on; without a board nothing here does
+// anything.
+// Not here: the board's own rules (board/), the client's requests (boardlink/client.h).
+//
+//   OpenBoard(std::cerr);               // after OpenSettings
+//   AskToday();                         // each time the seed prompt comes up
+//   PollBoard();                        // once a frame
+//   for (const String& line : TodayLines()) ...draw it...
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/records.h"
+#include "runtime/strings.h"
+
+namespace orbivane {
+
+// Settings keys of the board.
+constexpr const char* kBoardUrlSetting = "board.url";
+constexpr const char* kBoardNameSetting = "board.name";
+// How many of today's fastest the prompt shows.
+constexpr int kTodayShown = 3;
+
+// Opens program().board when a board is named; a name the board would refuse is said (one line on
+// messages, which must outlive the board) and leaves the board off.
+void OpenBoard(Messages& messages);
+// Asks the board for today's fastest (the seed of the UTC date now).
+void AskToday();
+// Takes up the board's answers; once a frame.
+void PollBoard();
+// Today's fastest as the prompt shows them, "1st ada 50:00 s", once the board has answered; none
+// without a board, before its answer, or when today has no win yet.
+std::vector<String> TodayLines();
+
+}  // namespace orbivane
