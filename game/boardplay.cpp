@@ -61,7 +61,9 @@ void PollBoard() {
 std::vector<String> TodayLines() {
   std::vector<String> lines;
   const auto& b = program().board;
-  if (!b || !b->top() || b->top()->seed != board::DailySeed(UtcMillis())) return lines;
+  const std::string today = board::DailySeed(UtcMillis());
+  if (!b || !b->top() || b->top()->seed != today || b->top()->lines.empty()) return lines;
+  lines.push_back(FromUtf8("Today's galaxy, " + today + ":"));
   for (const board::Top::Line& line : b->top()->lines)
     lines.push_back(FromUtf8(board::Ordinal(line.rank) + " " + line.name + " ") + elapsedtext(line.ms) + u" s");
   return lines;

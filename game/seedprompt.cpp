@@ -70,15 +70,14 @@ void DrawBestLine(Font& font, const String& line, int32_t W, int32_t H) {
   SetColor(r, g, b);
 }
 
-// Today's fastest on the shared board, one a line under the best line, in its colour.
+// Today's fastest on the shared board under the best line, in its colour: a heading, one a line.
 void DrawToday(Font& font, const std::vector<String>& lines, int32_t W, int32_t H) {
-  if (lines.empty()) return;
+  if (lines.size() < 2) return;
   int r, g, b;
   GetColor(r, g, b);
   SetColor(160, 170, 200);
-  font.Draw(u"Today's galaxy:", 0, H / 2 + 56, Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    font.Draw(lines[i], 0, H / 2 + 72 + 16 * static_cast<int32_t>(i), Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
+    font.Draw(lines[i], 0, H / 2 + 56 + 16 * static_cast<int32_t>(i), Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
   SetColor(r, g, b);
 }
 
