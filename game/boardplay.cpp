@@ -14,6 +14,13 @@
 
 namespace orbivane {
 
+// NOTE: the page has no board client yet; program().board stays null there.
+#ifdef __EMSCRIPTEN__
+void OpenBoard(Messages&) {}
+void AskToday() {}
+void PollBoard() {}
+std::vector<String> TodayLines() { return {}; }
+#else
 namespace {
 
 int64_t UtcMillis() {
@@ -29,13 +36,6 @@ std::string LoginName() {
 
 }  // namespace
 
-// NOTE: the page has no board client yet; program().board stays null there.
-#ifdef __EMSCRIPTEN__
-void OpenBoard(Messages&) {}
-void AskToday() {}
-void PollBoard() {}
-std::vector<String> TodayLines() { return {}; }
-#else
 void OpenBoard(Messages& messages) {
   ProgramState& st = program();
   st.board = nullptr;
