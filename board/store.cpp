@@ -55,6 +55,28 @@ void Store::Release(std::unique_ptr<Connection> c) {
   freed_.notify_one();
 }
 
+void Store::DropIdle() {
+  std::lock_guard lock(mutex_);
+  open_ -= static_cast<int>(idle_.size());
+  idle_.clear();
+  freed_.notify_all();
+}
+
+// fn on a connection of the pool; once more on a new connection when that one broke.
+template <typename Fn>
+auto Store::Retrying(Fn fn) {
+  for (int attempt = 0;; ++attempt) {
+    Lease c(*this);
+    try {
+      return fn(*c);
+    } catch (const StoreError&) {
+      if (attempt > 0 || c->usable()) throw;
+      // NOTE: one broken connection means the others are likely broken too (a restarted server).
+      DropIdle();
+    }
+  }
+}
+
 // ---- opening ---------------------------------------------------------------------------------------
 std::unique_ptr<Store> Store::Open(const std::string& db, const StoreSettings& settings) {
   std::unique_ptr<Store> store(new Store(db, settings));
@@ -84,24 +106,25 @@ void Store::Migrate(Connection& c) {
 
 // ---- keeping ---------------------------------------------------------------------------------------
 Kept Store::Keep(const Submission& win) {
-  Lease c(*this);
-  c->BeginWrite();
-  Kept kept;
-  try {
-    kept = Settle(*c, win);
-    c->Commit();
-  } catch (...) {
-    if (c->usable()) c->Rollback();
-    throw;
-  }
-  // The standing after the commit: a snapshot of its own, which another write may have moved on.
-  auto rank = c->Query(sql::kRank, {std::string_view(win.seed), std::string_view(kept.owner)});
-  if (!rank.empty()) {
-    kept.standing = {ColumnInt(rank[0], 2), kept.owner, static_cast<int32_t>(ColumnInt(rank[0], 0)),
-                     ColumnInt(rank[0], 1)};
-    kept.players = ColumnInt(rank[0], 3);
-  }
-  return kept;
+  return Retrying([&](Connection& c) {
+    c.BeginWrite();
+    Kept kept;
+    try {
+      kept = Settle(c, win);
+      c.Commit();
+    } catch (...) {
+      if (c.usable()) c.Rollback();
+      throw;
+    }
+    // The standing after the commit: a snapshot of its own, which another write may have moved on.
+    auto rank = c.Query(sql::kRank, {std::string_view(win.seed), std::string_view(kept.owner)});
+    if (!rank.empty()) {
+      kept.standing = {ColumnInt(rank[0], 2), kept.owner, static_cast<int32_t>(ColumnInt(rank[0], 0)),
+                       ColumnInt(rank[0], 1)};
+      kept.players = ColumnInt(rank[0], 3);
+    }
+    return kept;
+  });
 }
 
 // The writes of Keep, inside its transaction.
@@ -126,51 +149,51 @@ Kept Store::Settle(Connection& c, const Submission& win) {
 
 // ---- reading ---------------------------------------------------------------------------------------
 std::vector<Entry> Store::Top(const std::string& seed, int64_t limit) {
-  Lease c(*this);
-  std::vector<Entry> top;
-  for (const SqlRow& row : c->Query(sql::kTop, {std::string_view(seed), limit})) {
-    if (!row[0]) throw StoreError("a board line has no name");
-    top.push_back({static_cast<int64_t>(top.size()) + 1, *row[0], static_cast<int32_t>(ColumnInt(row, 1)),
-                   ColumnInt(row, 2)});
-  }
-  return top;
+  return Retrying([&](Connection& c) {
+    std::vector<Entry> top;
+    for (const SqlRow& row : c.Query(sql::kTop, {std::string_view(seed), limit})) {
+      if (!row[0]) throw StoreError("a board line has no name");
+      top.push_back({static_cast<int64_t>(top.size()) + 1, *row[0], static_cast<int32_t>(ColumnInt(row, 1)),
+                     ColumnInt(row, 2)});
+    }
+    return top;
+  });
 }
 
 std::optional<Entry> Store::Rank(const std::string& seed, const std::string& name) {
-  Lease c(*this);
-  const auto rows = c->Query(sql::kRank, {std::string_view(seed), std::string_view(name)});
-  if (rows.empty()) return std::nullopt;
-  return Entry{ColumnInt(rows[0], 2), name, static_cast<int32_t>(ColumnInt(rows[0], 0)), ColumnInt(rows[0], 1)};
+  return Retrying([&](Connection& c) -> std::optional<Entry> {
+    const auto rows = c.Query(sql::kRank, {std::string_view(seed), std::string_view(name)});
+    if (rows.empty()) return std::nullopt;
+    return Entry{ColumnInt(rows[0], 2), name, static_cast<int32_t>(ColumnInt(rows[0], 0)), ColumnInt(rows[0], 1)};
+  });
 }
 
 int64_t Store::Players(const std::string& seed) {
-  Lease c(*this);
-  return ColumnInt(c->Query(sql::kPlayers, {std::string_view(seed)}).at(0), 0);
+  return Retrying([&](Connection& c) { return ColumnInt(c.Query(sql::kPlayers, {std::string_view(seed)}).at(0), 0); });
 }
 
 int64_t Store::Wins() {
-  Lease c(*this);
-  return ColumnInt(c->Query(sql::kCountWins).at(0), 0);
+  return Retrying([&](Connection& c) { return ColumnInt(c.Query(sql::kCountWins).at(0), 0); });
 }
 
 void Store::Ping() {
-  Lease c(*this);
-  c->Query(sql::kHealth);
+  Retrying([&](Connection& c) { c.Query(sql::kHealth); });
 }
 
 // ---- rate limits -----------------------------------------------------------------------------------
 int64_t Store::CountSubmission(const std::string& address, int64_t slot) {
-  Lease c(*this);
-  c->BeginWrite();
-  try {
-    const auto rows = c->Query(sql::kHit, {std::string_view(address), slot});
-    c->Query(sql::kForgetHits, {slot});
-    c->Commit();
-    return ColumnInt(rows.at(0), 0);
-  } catch (...) {
-    if (c->usable()) c->Rollback();
-    throw;
-  }
+  return Retrying([&](Connection& c) {
+    c.BeginWrite();
+    try {
+      const auto rows = c.Query(sql::kHit, {std::string_view(address), slot});
+      c.Query(sql::kForgetHits, {slot});
+      c.Commit();
+      return ColumnInt(rows.at(0), 0);
+    } catch (...) {
+      if (c.usable()) c.Rollback();
+      throw;
+    }
+  });
 }
 
 }  // namespace orbivane::board

@@ -7,8 +7,9 @@
 //   auto kept = store->Keep(win);                               // one transaction
 //   for (const Entry& e : store->Top("atlas2", 10)) ...e.rank, e.name, e.ms...
 //
-// Errors: every database failure throws StoreError (connection.h); a broken connection is
-// dropped and the next call makes a new one.
+// Errors: every database failure throws StoreError (connection.h). A call whose connection broke
+// (the server restarted, or ended it) drops every idle connection and runs once more on a new
+// one: every call is safe to repeat (a win twice is kept once).
 #pragma once
 
 #include <condition_variable>
@@ -93,6 +94,9 @@ class Store {
   std::unique_ptr<Connection> Acquire();
   void Release(std::unique_ptr<Connection> c);
   Kept Settle(Connection& c, const Submission& win);
+  void DropIdle();
+  template <typename Fn>
+  auto Retrying(Fn fn);
 
   std::string db_, name_;
   StoreSettings settings_;

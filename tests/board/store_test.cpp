@@ -139,3 +139,27 @@ TEST(BoardStoreUrl, AFailedConnectionNamesNoPassword) {
 
 }  // namespace
 }  // namespace orbivane::testing
+
+namespace orbivane::testing {
+namespace {
+
+// Registered for the PostgreSQL run only.
+TEST(BoardPostgres, ComesBackAfterTheServerEndedItsConnections) {
+  TestDatabase db;
+  ASSERT_TRUE(db.postgres());
+  auto store = Store::Open(db.url(), {});
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&, t] { store->Keep(Win("atlas2", "p" + std::to_string(t), 1000 + t, kT0, "d" + std::to_string(t))); });
+  for (auto& t : writers) t.join();
+  // The server ends every connection to this database, as a restart would: the pool's are broken.
+  OpenPostgres(db.url(), 5000)->Query(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+      " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  EXPECT_EQ(store->Wins(), 4);
+  EXPECT_EQ(store->Keep(Win("atlas2", "p9", 900, kT0, "d9")).standing.rank, 1);
+  EXPECT_EQ(store->Players("atlas2"), 5);
+}
+
+}  // namespace
+}  // namespace orbivane::testing
