@@ -1,52 +1,47 @@
-// The screens one after another: the seed prompt, a game, and back, a frame at a time.
+// The screens one after another, a frame at a time.
 #include "game/app.h"
 
 #include <utility>
 
 #include "game/boardplay.h"
-#include "game/feedback.h"
+#include "game/gamescreen.h"
+#include "game/seedprompt.h"
 #include "platform/graphics.h"
-#include "platform/keycodes.h"
 
 namespace orbivane {
 
+namespace {
+// How many screens one frame may pass through; a chain longer than this shows its last screen's
+// first frame at the next frame instead of looping.
+constexpr int kHandOvers = 4;
+}  // namespace
+
+Ref<Screen> App::First() const {
+  ProgramState& st = program();
+  if (!st.firstseed) return PromptScreen();
+  String typed = std::move(*st.firstseed);
+  st.firstseed.reset();
+  return PlayScreen(typed);
+}
+
+void App::Enter(Ref<Screen> next) {
+  if (screen_) ClearFrameInput();
+  screen_ = std::move(next);
+}
+
 bool App::Step() {
-  if (shown) {
-    // NOTE: tested as the frame before ended, after it was shown and paced, as a player sees it.
-    if (playing && KeyDown(kKeyEscape)) {
-      playing = nullptr;
-    } else if (CloseRequested()) {
-      return false;
-    }
-  }
+  // NOTE: tested as the frame before ended, after it was shown and paced, as a player sees it.
+  if (shown && CloseRequested()) return false;
   shown = true;
   if (program().records) program().records->Flush();
   PollBoard();
-  // NOTE: M held over from the prompt (typed into the seed) switches nothing: only a press does.
-  const bool m = KeyDown('M') != 0;
-  if (playing && m && !mheld) program().marks = !program().marks;
-  mheld = m;
-  const bool s = KeyDown('S') != 0;
-  if (playing && s && !sheld) ToggleMute();
-  sheld = s;
-  if (!playing && !Prompt()) return true;
-  playing->frame();
-  PlayEvents(playing->events);
-  return true;
-}
-
-bool App::Prompt() {
-  ProgramState& st = program();
-  if (st.firstseed) {
-    String typed = std::move(*st.firstseed);
-    st.firstseed.reset();
-    playing = StartGame(typed);
-    return true;
+  if (!screen_ && !pending_) pending_ = First();
+  if (pending_) Enter(std::exchange(pending_, nullptr));
+  for (int i = 0; i < kHandOvers; ++i) {
+    Ref<Screen> next = screen_->RunFrame();
+    if (!next) return true;
+    Enter(std::move(next));
   }
-  if (!prompt) prompt = std::make_shared<seedprompt>(st.seedtext);
-  if (!prompt->frame()) return false;
-  playing = StartGame(prompt->text());
-  prompt = nullptr;
   return true;
 }
 

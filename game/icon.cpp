@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/galaxy.h"
+#include "game/look.h"
 
 namespace orbivane {
 
@@ -42,7 +43,6 @@ struct Shape {
   }
 };
 
-constexpr rgb kPanel{0, 10, 60};
 constexpr rgb kThinLink{190, 190, 190};
 
 // Back to front; a later shape covers an earlier one.
@@ -50,7 +50,7 @@ std::vector<Shape> Scene() {
   const rgb white = ownercolors[0];
   const Point red{0.29, 0.67}, green{0.47, 0.29}, blue{0.72, 0.62}, far{0.80, 0.23};
   std::vector<Shape> s;
-  s.push_back({Shape::RoundedSquare, {0.02, 0.02}, {0.98, 0.98}, 0.2, kPanel});
+  s.push_back({Shape::RoundedSquare, {0.02, 0.02}, {0.98, 0.98}, 0.2, kPanelColour});
   s.push_back({Shape::Segment, green, far, 0.018, kThinLink});
   s.push_back({Shape::Segment, blue, far, 0.018, kThinLink});
   for (auto [p, q] : {std::pair{red, green}, std::pair{green, blue}, std::pair{blue, red}})

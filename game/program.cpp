@@ -6,6 +6,7 @@
 
 #include "font/font.h"
 #include "game/icon.h"
+#include "game/look.h"
 #include "game/marks.h"
 #include "input/mouse.h"
 #include "orbivane/version.h"
@@ -143,10 +144,10 @@ void game::recordwin() const {
 
 void game::drawhud() const {
   const int h = GraphicsHeight();
-  SetColor(0, 10, 60);
+  SetColour(kPanelColour);
   DrawRect(0, 0, 180, 92);
   DrawRect(0, static_cast<float>(h - 20), 180, 20);
-  SetColor(255, 255, 255);
+  SetColour(kTextColour);
   drawtext(u"Resources:", 8, 4);
   drawtext(u"Elapsed: " + elapsedtext(elapsed) + u" s", 8, 66);
   drawtext(u"Seed: " + program().seedtext, 8, static_cast<float>(h - 19));

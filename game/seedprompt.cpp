@@ -9,6 +9,8 @@
 #include <string>
 
 #include "font/font.h"
+#include "game/gamescreen.h"
+#include "game/look.h"
 #include "game/program.h"
 #include "geometry/geometry.h"
 #include "platform/backend.h"
@@ -65,7 +67,7 @@ bool FitsTheField(const String& text) {
 void DrawBestLine(Font& font, const String& line, int32_t W, int32_t H) {
   int r, g, b;
   GetColor(r, g, b);
-  SetColor(160, 170, 200);
+  SetColour(kSoftTextColour);
   font.Draw(line, 0, H / 2 + 32, Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
   SetColor(r, g, b);
 }
@@ -106,8 +108,7 @@ std::string SeedRefusal(const String& text) {
   return "longer than the seed prompt holds (it keeps \"" + ToUtf8(text.substr(0, fits)) + "\")";
 }
 
-seedprompt::seedprompt(const String& text)
-    : W(GraphicsWidth()), H(GraphicsHeight()), screen(ScreenGeneration()) {
+seedprompt::seedprompt(const String& text) : W(GraphicsWidth()), H(GraphicsHeight()) {
   field = SeedField(W, H, text);
   // NOTE: the caption uses the font loaded at start-up; without one (start-up skipped), the
   // default font, and without either no caption.
@@ -115,21 +116,18 @@ seedprompt::seedprompt(const String& text)
   AskToday();
 }
 
-int32_t seedprompt::frame() {
-  Cls();
-  if (screen != ScreenGeneration()) {
-    // The screen changed size (a page resized, a phone turned): the field moves to the new middle
-    // with its text, cursor and undo history.
-    screen = ScreenGeneration();
-    W = GraphicsWidth();
-    H = GraphicsHeight();
-    field->x = W / 2 - 60;
-    field->y = H / 2 + 10;
-  }
-  SetColor(0, 10, 60);
+void seedprompt::Layout() {
+  W = GraphicsWidth();
+  H = GraphicsHeight();
+  field->x = W / 2 - 60;
+  field->y = H / 2 + 10;
+}
+
+Ref<Screen> seedprompt::Frame() {
+  SetColour(kPanelColour);
   DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),
            20);
-  SetColor(255, 255, 255);
+  SetColour(kTextColour);
   if (font) {
     font->Draw(u"Enter seed, leave blank for random:", 0, H / 2 - 10, Font::CENTER, Vector::Create(W, 0, 0), 1,
                0, nullptr);
@@ -146,7 +144,11 @@ int32_t seedprompt::frame() {
   field->draw();
   if (font && !best.empty()) DrawBestLine(*font, best, W, H);
   if (font) DrawToday(*font, TodayLines(), W, H);
-  return EnterConfirms(queued, &before_enter) ? 1 : 0;
+  if (!EnterConfirms(queued, &before_enter)) return nullptr;
+  confirmed_ = true;
+  return PlayScreen(field->text);
 }
+
+Ref<Screen> PromptScreen() { return std::make_shared<seedprompt>(program().seedtext); }
 
 }  // namespace orbivane

@@ -1,11 +1,10 @@
 // seedprompt: the first screen of every game. A one-line text field pre-filled with the last seed
 // under a caption, and the best time for the seed typed under it; the player types a seed and holds
-// Enter. A screen is a frame step: the application (app.h) calls frame() once a frame and the
-// platform shows the frame and paces the loop. Escape does nothing here.
+// Enter, and a game on it comes next (gamescreen.h). A screen (screen.h): the application runs a
+// frame of it once a frame. Escape does nothing here.
 // Not here: what the seed becomes (program.h), the records themselves (records.h).
 //
-//   seedprompt prompt(program().seedtext);
-//   ... once a frame: if (prompt.frame()) StartGame(prompt.text());
+//   App app(PromptScreen());          // the prompt, offering the last seed (program().seedtext)
 #pragma once
 
 #include <cstdint>
@@ -14,33 +13,47 @@
 
 #include "font/font.h"
 #include "game/records.h"
+#include "game/screen.h"
 #include "runtime/strings.h"
 #include "widgets/textfield.h"
 
 namespace orbivane {
 
-class seedprompt {
+class seedprompt : public Screen {
  public:
-  // A prompt for the window open now, pre-filled with text and the cursor after it.
+  // A prompt pre-filled with text and the cursor after it.
   explicit seedprompt(const String& text);
 
-  // One frame: clears, draws the strip and the caption, updates (on the frame's input) and draws the
-  // field, then the best line. 1 once Enter has confirmed the seed: the frame that sees it is not
-  // meant to be shown (the game's first frame takes its place), else 0.
-  int32_t frame();
+  std::string_view Name() const override { return "prompt"; }
+  bool WantsTextInput() const override { return true; }
+
   // The seed as typed so far.
   const String& text() const { return field->text; }
+  // Enter has confirmed the seed: the frame that saw it answered a game on it.
+  bool confirmed() const { return confirmed_; }
+
+ protected:
+  // The field in the middle of the screen; a resized or turned screen moves it there with its
+  // text, cursor and undo history.
+  void Layout() override;
+  // Draws the strip and the caption, updates (on the frame's input) and draws the field, then the
+  // best line. Once Enter confirms the seed, a game on it (PlayScreen): that frame is not meant
+  // to be shown, the game's first frame takes its place.
+  Ref<Screen> Frame() override;
 
  private:
-  int32_t W, H;  // the logical screen the prompt is laid out for
-  uint32_t screen;  // its ScreenGeneration: a resized or rotated screen re-lays the prompt
+  int32_t W = 0, H = 0;  // the logical screen the prompt is laid out for
   Ref<textfield> field;
   Ref<Font> font;  // the caption's
   int64_t before_enter = -1;
   std::optional<String> bestfor;  // the text the best line was looked up for
   const RecordStore* bestfrom = nullptr;  // in these records (they may open while the prompt is up)
   String best;
+  bool confirmed_ = false;
 };
+
+// The seed prompt offering the last seed played (program().seedtext).
+Ref<Screen> PromptScreen();
 
 // The line the prompt shows under its field for the text typed: "Best: 83:45 s (3 wins)" for the
 // seed it makes (lower case), empty for a blank text, a seed with no win, or records off.

@@ -102,6 +102,16 @@ class Backend {
   virtual int32_t ClockMillis() = 0;
   virtual void SleepMillis(int32_t ms) = 0;
   virtual void Notify(const String& title, const String& text, int serious) = 0;
+  // A finger is the primary pointer (TouchScreen, graphics.h).
+  virtual bool TouchScreen() { return false; }
+  // The system clipboard (graphics.h): false and empty where there is none.
+  virtual bool SetClipboard(const String& text) {
+    (void)text;
+    return false;
+  }
+  virtual String Clipboard() { return {}; }
+  // A share sheet, where there is one; by default the clipboard.
+  virtual bool Share(const String& text) { return SetClipboard(text); }
   // Runs frames until the step answers false. By default a loop of StepFrame (graphics.h); a
   // backend whose host owns the loop (the browser) schedules the frames there instead.
   virtual void RunFrames(const FrameStep& step, int32_t minms);

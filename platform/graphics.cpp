@@ -283,6 +283,11 @@ void Flip(int sync) {
 
 void Notify(const String& text, int serious) { B().Notify(gm().title, text, serious); }
 
+bool TouchScreen() { return B().TouchScreen(); }
+bool SetClipboardText(const String& text) { return B().SetClipboard(text); }
+String ClipboardText() { return B().Clipboard(); }
+bool ShareText(const String& text) { return B().Share(text); }
+
 // ---- drawing state -------------------------------------------------------------------------------
 
 void SetColor(int r, int g, int b) {

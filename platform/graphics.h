@@ -124,6 +124,20 @@ void Flip(int sync = -1);
 // Modal message box titled with the window title; information icon when serious is 0.
 void Notify(const String& text, int serious = 0);
 
+// ---- the kind of screen and the system clipboard -------------------------------------------------
+// True where a finger is the primary pointer (a phone's or a tablet's page): there a program shows
+// the controls that keys give elsewhere, sized for a fingertip.
+bool TouchScreen();
+// Puts text on the system clipboard (the desktop's; in a page the browser's); false when there is
+// none or it refused.
+bool SetClipboardText(const String& text);
+// The text on the system clipboard; empty when it holds none. In a page: the text last pasted into
+// it (the browser hands a page the clipboard only with a paste) or copied from it.
+String ClipboardText();
+// Offers text for the player to send on: a phone's share sheet where the page has one, else the
+// clipboard. False when neither took it.
+bool ShareText(const String& text);
+
 // ---- drawing state ---------------------------------------------------------------------------
 void SetColor(int r, int g, int b);  // each clamped to 0..255
 void GetColor(int& r, int& g, int& b);

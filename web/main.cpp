@@ -49,13 +49,13 @@ void TakeSeedLink() {
 }
 
 // One frame of the game, then what the page shows around it: the link of a game just started, and
-// the phone's keyboard only while the seed prompt is up.
+// the phone's keyboard while the screen up reads typed text.
 bool Step() {
   const bool going = app->Step();
   const orbivane::game* now = app->current().get();
   if (now != linked && now) orbivane_show_link(orbivane::ToUtf8(orbivane::program().seedtext).c_str());
   linked = now;
-  web->WantText(going && !now);
+  web->WantText(going && app->screen() && app->screen()->WantsTextInput());
   return going;
 }
 

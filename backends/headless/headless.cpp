@@ -46,6 +46,19 @@ void HeadlessBackend::SleepMillis(int32_t ms) {
 
 void HeadlessBackend::Notify(const String& t, const String& text, int) { notes.emplace_back(t, text); }
 
+bool HeadlessBackend::SetClipboard(const String& text) {
+  if (!hasclipboard) return false;
+  clipboard = text;
+  return true;
+}
+
+// NOTE: a touch screen stands for a phone, whose page has a share sheet.
+bool HeadlessBackend::Share(const String& text) {
+  if (!touchscreen) return SetClipboard(text);
+  shared.push_back(text);
+  return true;
+}
+
 HeadlessBackend& InstallHeadless() {
   return static_cast<HeadlessBackend&>(SetBackend(std::make_unique<HeadlessBackend>()));
 }

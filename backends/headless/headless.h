@@ -39,6 +39,10 @@ class HeadlessBackend : public Backend {
   bool canopen = true;                                // false: OpenGraphics fails
   bool keepframes = false;                            // keep every frame in `framesdrawn`
   int displayscale = 1;                               // what the desktop asks for (DisplayScale)
+  bool touchscreen = false;                            // TouchScreen: a phone's page
+  String clipboard;                                   // the system clipboard (SetClipboardText)
+  bool hasclipboard = true;                           // false: there is none, nothing is kept
+  std::vector<String> shared;                         // every ShareText, in order
   // Runs after every presented frame (frames already counts it); the place for per-frame scripts.
   std::function<void(HeadlessBackend&)> onframe;
   // Runs at every PumpEvents (once a sample, before the frame's share of the events is taken).
@@ -73,6 +77,10 @@ class HeadlessBackend : public Backend {
   void Present(const DrawList& frame, int scale) override;
   int DisplayScale() override { return displayscale; }
   void PumpEvents(InputQueue& queue) override;
+  bool TouchScreen() override { return touchscreen; }
+  bool SetClipboard(const String& text) override;
+  String Clipboard() override { return clipboard; }
+  bool Share(const String& text) override;
   int32_t ClockMillis() override { return clock; }
   void SleepMillis(int32_t ms) override;
   void Notify(const String& t, const String& text, int serious) override;

@@ -175,6 +175,20 @@ class SdlBackend : public Backend {
     SDL_ShowSimpleMessageBox(icon, ToUtf8(title).c_str(), ToUtf8(text).c_str(), window_);
   }
 
+  // NOTE: on X the program owns what it copied for as long as it runs (there is no clipboard
+  // manager on every desktop); the text is UTF-8 both ways.
+  bool SetClipboard(const String& text) override {
+    return window_ && SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
+  }
+
+  String Clipboard() override {
+    if (!window_ || !SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    String out = text ? FromUtf8(text) : String();
+    SDL_free(text);
+    return out;
+  }
+
  private:
   void Handle(const SDL_Event& e, InputQueue& q) {
     switch (e.type) {

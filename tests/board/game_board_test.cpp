@@ -67,7 +67,7 @@ TEST_F(GameWithBoard, ThePromptShowsTodaysThreeFastest) {
   for (int i = 0; i < 300 && shown.empty(); ++i) {
     StepFrame([&] {
       PollBoard();
-      prompt.frame();
+      prompt.RunFrame();
       return true;
     });
     shown = TodayShown(h->framesdrawn.back());

@@ -129,7 +129,8 @@ inline String AskSeed(const String& prefill, int limit = 10000) {
   bool confirmed = false;
   for (int i = 0; i < limit && !confirmed; ++i) {
     StepFrame([&] {
-      confirmed = prompt.frame() != 0;
+      prompt.RunFrame();
+      confirmed = prompt.confirmed();
       return !confirmed;
     });
   }

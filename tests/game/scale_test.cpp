@@ -42,7 +42,10 @@ TEST_F(GameScale, PromptAndDisplayAreLaidOutOnTheLogicalScreen) {
     StartAt(scale);
     const int W = GraphicsWidth(), H = GraphicsHeight();
     seedprompt prompt(u"abc");
-    StepFrame([&] { return prompt.frame() == 0; });
+    StepFrame([&] {
+      prompt.RunFrame();
+      return !prompt.confirmed();
+    });
     EXPECT_EQ(h->lastscale, scale);
     auto strip = OfKind(h->lastframe, DrawKind::Rect);
     ASSERT_FALSE(strip.empty());

@@ -64,8 +64,7 @@ TEST_F(Prompt, EnterTappedBeforeTheQueueDrainsStillConfirms) {
 TEST_F(Prompt, AScreenThatChangesSizeMovesTheFieldToItsMiddleWithItsText) {
   seedprompt prompt(u"abc");
   auto strip = [&] {
-    Cls();
-    prompt.frame();
+    prompt.RunFrame();
     return OfKind(PendingDrawList(), DrawKind::Rect).at(0);
   };
   DrawCommand before = strip();

@@ -1,0 +1,34 @@
+// gamescreen: a game as a screen. Each frame runs the game's frame (program.h: rules, camera,
+// display) and plays what it did (feedback.h); M switches the marks and S the sound, once a press;
+// Escape held leaves for the seed prompt, which offers the same seed again.
+// Not here: the rules and the drawing of the galaxy (program.h, camera.h), the prompt (seedprompt.h).
+//
+//   app.Show(PlayScreen(u"atlas2"));      // a game on a seed, as if typed at the prompt
+#pragma once
+
+#include <string_view>
+
+#include "game/program.h"
+#include "game/screen.h"
+
+namespace orbivane {
+
+class GameScreen : public Screen {
+ public:
+  explicit GameScreen(Ref<game> g) : g_(std::move(g)) {}
+
+  std::string_view Name() const override { return "game"; }
+  Ref<game> Shown() const override { return g_; }
+
+ protected:
+  Ref<Screen> Frame() override;
+
+ private:
+  Ref<game> g_;
+  bool shown_ = false;  // a frame has been shown: Escape held now leaves
+};
+
+// A game on the seed typed (StartGame), as a screen.
+Ref<Screen> PlayScreen(const String& typed);
+
+}  // namespace orbivane
