@@ -28,9 +28,22 @@ int32_t RunWidth(const Font& f, std::u16string_view text) {
   const uint32_t hs = uint32_t(f.hspacing);
   uint32_t w = 0;  // wrapping, as AddWrap does
   int32_t prev = -1;
+  std::size_t i = 0;
   // NOTE: written out rather than through ForEachGlyph: measuring is the hot path of wrapping
-  // and of the game's labels, and codes 0..255 come straight from the table here.
-  for (std::size_t i = 0; i < text.size();) {
+  // and of the game's labels. Codes 0..255 (kerned by the Latin table, when it has them all)
+  // first, in a tight loop; the rest from the first code point beyond them.
+  if (table && (!kerning || latin)) {
+    for (; i < text.size() && text[i] < 256; ++i) {
+      const char16_t c = text[i];
+      w += uint32_t(table[c]) + hs;
+      if (latin && prev >= 0) {
+        const int8_t a = latin[std::size_t(prev) << 8 | c];
+        w += uint32_t(a != FontSet::kFarKern ? int32_t(a) : kerning->Kerning(prev, c));
+      }
+      prev = c;
+    }
+  }
+  while (i < text.size()) {
     const char16_t c = text[i];
     int32_t cp = c;
     int units = 1;
