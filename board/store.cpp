@@ -141,8 +141,18 @@ Kept Store::Settle(Connection& c, const Submission& win) {
     kept.outcome = kept.owner == win.name ? Kept::kAgain : Kept::kTaken;
     return kept;
   }
-  c.Query(sql::kUpdateBest, {std::string_view(win.seed), std::string_view(win.name), int64_t{win.ms},
-                             win.submitted, std::string_view(win.digest)});
+  const std::initializer_list<SqlParam> best = {std::string_view(win.seed), std::string_view(win.name),
+                                                int64_t{win.ms}, win.submitted, std::string_view(win.digest)};
+  // The player's best, and the players per second of best time with it.
+  auto bucket = [&](int64_t ms, int64_t players) {
+    c.Query(sql::kCountInBucket, {std::string_view(win.seed), ms / 1000, players});
+  };
+  if (!c.Query(sql::kFirstBest, best).empty()) {
+    bucket(win.ms, 1);
+  } else if (const auto replaced = c.Query(sql::kBetterBest, best); !replaced.empty()) {
+    bucket(ColumnInt(replaced[0], 0), -1);
+    bucket(win.ms, 1);
+  }
   kept.owner = win.name;
   return kept;
 }

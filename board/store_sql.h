@@ -44,6 +44,17 @@ constexpr const char* kSteps[] = {
     " hits INTEGER NOT NULL,"
     " PRIMARY KEY (address, slot));"
     "CREATE INDEX board_hits_slot ON board_hits (slot);",
+    // Players per seed and second of their best time, so that a rank and a seed's count of players
+    // add up a few hundred counts instead of counting every player ahead.
+    "CREATE TABLE board_buckets ("
+    " seed TEXT NOT NULL,"
+    " bucket INTEGER NOT NULL,"     // best time / 1000
+    " players BIGINT NOT NULL,"
+    " PRIMARY KEY (seed, bucket));"
+    "INSERT INTO board_buckets (seed, bucket, players)"
+    " SELECT seed, ms / 1000, count(*) FROM board_best GROUP BY seed, ms / 1000;"
+    // The best time a faster win replaced, for the counts above.
+    "ALTER TABLE board_best ADD COLUMN replaced INTEGER;",
 };
 constexpr int64_t kSchemaVersion = static_cast<int64_t>(std::size(kSteps));
 
@@ -55,11 +66,19 @@ constexpr const char* kInsertWin =
     " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (digest) DO NOTHING RETURNING digest";
 // $1 digest: who a replay is kept for, and its seed.
 constexpr const char* kWinOwner = "SELECT name, seed FROM board_wins WHERE digest = $1";
-// $1 seed, $2 name, $3 ms, $4 submitted, $5 digest: the player's best, kept when faster.
-constexpr const char* kUpdateBest =
+// $1 seed, $2 name, $3 ms, $4 submitted, $5 digest: a player's first best on a seed; a row back
+// when there was none.
+constexpr const char* kFirstBest =
     "INSERT INTO board_best (seed, name, ms, submitted, digest) VALUES ($1, $2, $3, $4, $5)"
-    " ON CONFLICT (seed, name) DO UPDATE SET ms = excluded.ms, submitted = excluded.submitted,"
-    " digest = excluded.digest WHERE excluded.ms < board_best.ms";
+    " ON CONFLICT (seed, name) DO NOTHING RETURNING ms";
+// The same, for a player who has a best: kept when faster, with the time it replaced back.
+constexpr const char* kBetterBest =
+    "UPDATE board_best SET replaced = ms, ms = $3, submitted = $4, digest = $5"
+    " WHERE seed = $1 AND name = $2 AND ms > $3 RETURNING replaced";
+// $1 seed, $2 bucket, $3 players to add (1, or -1).
+constexpr const char* kCountInBucket =
+    "INSERT INTO board_buckets (seed, bucket, players) VALUES ($1, $2, $3)"
+    " ON CONFLICT (seed, bucket) DO UPDATE SET players = board_buckets.players + excluded.players";
 
 // ---- reading the board ---------------------------------------------------------------------------
 // $1 seed, $2 how many: the fastest players, one row each (name, ms, submitted), in rank order:
@@ -67,15 +86,17 @@ constexpr const char* kUpdateBest =
 constexpr const char* kTop =
     "SELECT name, ms, submitted FROM board_best WHERE seed = $1"
     " ORDER BY ms, submitted, digest LIMIT $2";
-// $1 seed, $2 name: the player's best (ms, submitted), rank and the number of players.
+// $1 seed, $2 name: the player's best (ms, submitted), rank and the number of players. The players
+// ahead are those of the seconds before (from the buckets) and those ahead within the same second.
 constexpr const char* kRank =
     "SELECT b.ms, b.submitted,"
-    " (SELECT count(*) FROM board_best o WHERE o.seed = b.seed AND (o.ms < b.ms OR (o.ms = b.ms AND"
-    " (o.submitted < b.submitted OR (o.submitted = b.submitted AND o.digest < b.digest))))) + 1,"
-    " (SELECT count(*) FROM board_best o WHERE o.seed = b.seed)"
+    " (SELECT coalesce(sum(k.players), 0) FROM board_buckets k WHERE k.seed = b.seed AND k.bucket < b.ms / 1000)"
+    " + (SELECT count(*) FROM board_best o WHERE o.seed = b.seed AND o.ms >= b.ms / 1000 * 1000"
+    " AND (o.ms, o.submitted, o.digest) < (b.ms, b.submitted, b.digest)) + 1,"
+    " (SELECT coalesce(sum(k.players), 0) FROM board_buckets k WHERE k.seed = b.seed)"
     " FROM board_best b WHERE b.seed = $1 AND b.name = $2";
 // $1 seed: how many players it has.
-constexpr const char* kPlayers = "SELECT count(*) FROM board_best WHERE seed = $1";
+constexpr const char* kPlayers = "SELECT coalesce(sum(players), 0) FROM board_buckets WHERE seed = $1";
 // Every win kept.
 constexpr const char* kCountWins = "SELECT count(*) FROM board_wins";
 constexpr const char* kHealth = "SELECT 1";

@@ -2,7 +2,7 @@
 // seed's top ten and a player's rank, half each), on SQLite and, when run under postgres.py
 // (tests/board/postgres.py run -- ...), on PostgreSQL too, side by side.
 //
-//   board_load [--clients N] [--submissions N] [--reads N] [--threads N]
+//   board_load [--clients N] [--submissions N] [--reads N] [--threads N] [--seeds N] [--names N]
 //
 // Each client is a keep-alive connection of its own; the board serves from the same process on a
 // thread pool of --threads, as orbivane-board does, with its limits lifted for the one address.
@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   int clients = 16, threads = 16;
   int submissions = 4000, reads = 20000;
+  int seeds = 20, names = 500;  // the wins spread over this many seeds and players
 };
 
 struct Figures {
@@ -74,7 +75,7 @@ double Spread(int port, int clients, int count, Fn fn) {
 
 Figures Load(const std::string& db, const Options& o) {
   auto store = Store::Open(db, {.connections = o.threads, .timeout_ms = 5000});
-  const LoadReplays replays(o.submissions);
+  const LoadReplays replays(o.seeds);
   BoardSettings settings;
   settings.submitsperminute = 0;
   settings.readsperminute = 0;
@@ -91,7 +92,7 @@ Figures Load(const std::string& db, const Options& o) {
   Figures f;
   std::atomic<int> kept{0}, refused{0};
   const double submitting = Spread(port, o.clients, o.submissions, [&](httplib::Client& c, int i) {
-    const std::string body = Json().Add("name", "p" + std::to_string(i % 500)).Add("replay", Base64Encode(replays.replay(i))).str();
+    const std::string body = Json().Add("name", "p" + std::to_string(i % o.names)).Add("replay", Base64Encode(replays.replay(i))).str();
     const auto r = c.Post("/api/wins", body, "application/json");
     (r && r->status == 201 ? kept : refused)++;
   });
@@ -101,7 +102,7 @@ Figures Load(const std::string& db, const Options& o) {
   std::vector<double> latencies(static_cast<std::size_t>(o.reads));
   const double reading = Spread(port, o.clients, o.reads, [&](httplib::Client& c, int i) {
     const std::string seed = replays.seed(i);
-    const std::string path = i % 2 ? "/api/top?n=10&seed=" + seed : "/api/rank?seed=" + seed + "&name=p" + std::to_string(i % 500);
+    const std::string path = i % 2 ? "/api/top?n=10&seed=" + seed : "/api/rank?seed=" + seed + "&name=p" + std::to_string(i % o.names);
     const auto start = Clock::now();
     const auto r = c.Get(path);
     latencies[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
     else if (arg == "--submissions") o.submissions = v;
     else if (arg == "--reads") o.reads = v;
     else if (arg == "--threads") o.threads = v;
+    else if (arg == "--seeds") o.seeds = v;
+    else if (arg == "--names") o.names = v;
   }
   const auto dir = std::filesystem::temp_directory_path() / ("board-load-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
   if (const std::string pg = PostgresUrl(); !pg.empty()) rows.emplace_back("PostgreSQL", Load(pg, o));
   std::filesystem::remove_all(dir);
 
-  std::printf("%d clients, %d board threads, %d submissions (%s), %d reads\n", o.clients, o.threads,
-              o.submissions, LoadReplays::kind(), o.reads);
+  std::printf("%d clients, %d board threads, %d submissions over %d seeds and %d names (%s), %d reads\n",
+              o.clients, o.threads, o.submissions, o.seeds, o.names, LoadReplays::kind(), o.reads);
   std::printf("%-11s %14s %9s %12s %9s %9s %9s\n", "store", "submissions/s", "refused", "reads/s", "p50 ms", "p99 ms", "max ms");
   for (const auto& [name, f] : rows)
     std::printf("%-11s %14.0f %9d %12.0f %9.2f %9.2f %9.2f\n", name.c_str(), f.submitspersecond, f.refused,

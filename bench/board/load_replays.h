@@ -12,15 +12,15 @@ namespace orbivane::board {
 
 class LoadReplays {
  public:
-  explicit LoadReplays(int count) : count_(count) {}
+  explicit LoadReplays(int seeds) : seeds_(seeds) {}
   static const char* kind() { return "stand-in verdicts, re-simulation not measured"; }
-  // The i-th replay: each one differs; they spread over 20 seeds.
+  // The i-th replay: each one differs; they spread over the seeds.
   std::string replay(int i) const { return "win " + seed(i) + " " + std::to_string(60000 + i * 7 % 90000) + " " + std::to_string(i); }
-  std::string seed(int i) const { return "load" + std::to_string(i % 20); }
+  std::string seed(int i) const { return "load" + std::to_string(i % seeds_); }
   const Verifier& verifier() const { return verifier_; }
 
  private:
-  int count_;
+  int seeds_;
   orbivane::testing::StandInVerifier verifier_;
 };
 

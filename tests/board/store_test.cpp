@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "board/store_sql.h"
 #include "tests/board/board_fixture.h"
 
@@ -41,6 +45,58 @@ TEST_F(BoardStore, RanksEachPlayersBestFastestFirst) {
   EXPECT_EQ(kept.standing, (Entry{1, "ada", 70000, kT0 + 5}));
   EXPECT_EQ(kept.players, 3);
   EXPECT_EQ(store->Rank("atlas2", "bob")->rank, 2);
+}
+
+TEST_F(BoardStore, RanksAgreeWithSortingEveryPlayersBest) {
+  // Times crowd into few seconds, with ties and players bettering their best, in random order.
+  std::mt19937 random(7);
+  std::map<std::string, std::pair<int32_t, int64_t>> best;  // name: (ms, submitted)
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "p" + std::to_string(random() % 60);
+    const int32_t ms = 40000 + static_cast<int32_t>(random() % 5) * 700 + static_cast<int32_t>(random() % 3);
+    const int64_t at = kT0 + i / 4;  // several wins share a millisecond
+    store->Keep(Win("atlas2", name, ms, at, "d" + std::to_string(i)));
+    auto [it, fresh] = best.try_emplace(name, ms, at);
+    if (!fresh && ms < it->second.first) it->second = {ms, at};
+  }
+  std::vector<std::pair<std::pair<int32_t, int64_t>, std::string>> order;
+  for (const auto& [name, b] : best) order.push_back({b, name});
+  std::sort(order.begin(), order.end());
+  const std::vector<Entry> top = store->Top("atlas2", 1000);
+  ASSERT_EQ(top.size(), order.size());
+  EXPECT_EQ(store->Players("atlas2"), static_cast<int64_t>(order.size()));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const auto standing = store->Rank("atlas2", order[i].second);
+    ASSERT_TRUE(standing) << order[i].second;
+    EXPECT_EQ(standing->ms, order[i].first.first) << order[i].second;
+    EXPECT_EQ(top[static_cast<std::size_t>(standing->rank - 1)].name, order[i].second) << "rank " << standing->rank;
+    // Equal times won at the same millisecond go by digest: somewhere among their own group.
+    std::size_t first = i, last = i;
+    while (first > 0 && order[first - 1].first == order[i].first) --first;
+    while (last + 1 < order.size() && order[last + 1].first == order[i].first) ++last;
+    EXPECT_GE(standing->rank, static_cast<int64_t>(first) + 1) << order[i].second;
+    EXPECT_LE(standing->rank, static_cast<int64_t>(last) + 1) << order[i].second;
+  }
+}
+
+TEST_F(BoardStore, ADatabaseOfTheFirstSchemaIsBroughtForward) {
+  store.reset();
+  TestDatabase old;
+  {
+    auto c = old.postgres() ? OpenPostgres(old.url(), 5000) : OpenSqlite(old.url(), 5000);
+    c->Execute(sql::kVersionTable);
+    c->Execute(sql::kSteps[0]);
+    c->Query(sql::kFirstVersion, {int64_t{1}});
+    c->Execute("INSERT INTO board_best (seed, name, ms, submitted, digest) VALUES"
+               " ('atlas2', 'ada', 90000, 1, 'a'), ('atlas2', 'bob', 80000, 2, 'b'), ('atlas2', 'cy', 90500, 3, 'c')");
+  }
+  auto moved = Store::Open(old.url(), {});
+  EXPECT_EQ(moved->Players("atlas2"), 3);
+  EXPECT_EQ(moved->Rank("atlas2", "cy")->rank, 3);
+  moved->Keep(Win("atlas2", "cy", 70000, 4, "c2"));
+  EXPECT_EQ(moved->Rank("atlas2", "cy")->rank, 1);
+  EXPECT_EQ(moved->Rank("atlas2", "ada")->rank, 3);
+  EXPECT_EQ(moved->Players("atlas2"), 3);
 }
 
 TEST_F(BoardStore, KeepsOneReplayOnce) {
