@@ -32,9 +32,12 @@ enum class DrawKind { Clear, Rect, Oval, Line, Image };
 // The drawing state in force when a command was recorded.
 struct DrawState {
   uint8_t r = 255, g = 255, b = 255;
+  DrawBlend blend = DrawBlend::Masked;
   float alpha = 1.0f;
   float linewidth = 1.0f;
   float scalex = 1.0f, scaley = 1.0f;
+  int32_t clipx = 0, clipy = 0, clipw = 0, cliph = 0;  // the clip rectangle, while clipped
+  bool clipped = false;
 };
 
 // One command: plain data, copied as bytes. An Image command names its image without owning it:
@@ -112,6 +115,8 @@ class Backend {
   virtual String Clipboard() { return {}; }
   // A share sheet, where there is one; by default the clipboard.
   virtual bool Share(const String& text) { return SetClipboard(text); }
+  // Whether there is a system clipboard (HasClipboard, graphics.h).
+  virtual bool HasClipboard() { return false; }
   // Runs frames until the step answers false. By default a loop of StepFrame (graphics.h); a
   // backend whose host owns the loop (the browser) schedules the frames there instead.
   virtual void RunFrames(const FrameStep& step, int32_t minms);

@@ -284,6 +284,7 @@ void Flip(int sync) {
 void Notify(const String& text, int serious) { B().Notify(gm().title, text, serious); }
 
 bool TouchScreen() { return B().TouchScreen(); }
+bool HasClipboard() { return B().HasClipboard(); }
 bool SetClipboardText(const String& text) { return B().SetClipboard(text); }
 String ClipboardText() { return B().Clipboard(); }
 bool ShareText(const String& text) { return B().Share(text); }
@@ -312,6 +313,24 @@ void GetScale(float& sx, float& sy) {
 }
 void SetLineWidth(float w) { gm().state.linewidth = w; }
 float GetLineWidth() { return gm().state.linewidth; }
+void SetDrawBlend(DrawBlend blend) {
+  gm().state.blend = blend == DrawBlend::Alpha ? DrawBlend::Alpha : DrawBlend::Masked;
+}
+DrawBlend GetDrawBlend() { return gm().state.blend; }
+
+void SetClip(int x, int y, int w, int h) {
+  DrawState& s = gm().state;
+  s.clipped = true;
+  s.clipx = x, s.clipy = y;
+  s.clipw = std::max(w, 0), s.cliph = std::max(h, 0);
+}
+void ClearClip() { gm().state.clipped = false; }
+bool GetClip(int& x, int& y, int& w, int& h) {
+  const DrawState& s = gm().state;
+  if (!s.clipped) return false;
+  x = s.clipx, y = s.clipy, w = s.clipw, h = s.cliph;
+  return true;
+}
 
 // ---- shapes and images -----------------------------------------------------------------------------
 

@@ -17,8 +17,11 @@
 //     return !CloseRequested();
 //   });
 //
-// Drawing state starts as colour (255, 255, 255), alpha 1.0, line width 1.0, scale (1, 1); a pixel
-// is drawn opaque where its alpha (image alpha x current alpha) is at least 0.5, else not at all.
+// Drawing state starts as colour (255, 255, 255), alpha 1.0, line width 1.0, scale (1, 1), masked
+// blending (a pixel is drawn opaque where its alpha, image alpha x current alpha, is at least 0.5,
+// else not at all) and no clip rectangle. SetDrawBlend(DrawBlend::Alpha) mixes every pixel over
+// what is there by its alpha instead: anti-aliased text keeps its smooth edges, SetAlpha(0.2) draws
+// a fifth of the colour. SetClip keeps drawing inside a rectangle.
 //
 // The drawing scale: a program draws on a logical screen, and the window shows every logical pixel
 // as scale x scale window pixels, crisp (nearest neighbour, no smoothing), so that a program made for
@@ -128,11 +131,17 @@ void Notify(const String& text, int serious = 0);
 // True where a finger is the primary pointer (a phone's or a tablet's page): there a program shows
 // the controls that keys give elsewhere, sized for a fingertip.
 bool TouchScreen();
+// Whether there is a system clipboard: the desktop's (once the window is open), the page's; none
+// on the system backend, and on the headless one only while a test gives it one. Without it a
+// program keeps a clipboard of its own, as the text field does. Text crosses it as UTF-16, its line
+// ends as they are ("\n" between lines).
+bool HasClipboard();
 // Puts text on the system clipboard (the desktop's; in a page the browser's); false when there is
 // none or it refused.
 bool SetClipboardText(const String& text);
 // The text on the system clipboard; empty when it holds none. In a page: the text last pasted into
-// it (the browser hands a page the clipboard only with a paste) or copied from it.
+// it (the browser hands a page the clipboard only with a paste: its paste event, which the paste
+// key fires before the frame that sees the key) or copied from it.
 String ClipboardText();
 // Offers text for the player to send on: a phone's share sheet where the page has one, else the
 // clipboard. False when neither took it.
@@ -147,6 +156,22 @@ void SetScale(float sx, float sy);
 void GetScale(float& sx, float& sy);
 void SetLineWidth(float w);
 float GetLineWidth();
+// How a drawn pixel meets the screen, by its alpha a (image alpha x current alpha).
+enum class DrawBlend : uint8_t {
+  Masked,  // drawn opaque where a >= 0.5, else not at all (the default)
+  Alpha,   // source over: the colour times a, plus what is there times 1 - a
+};
+void SetDrawBlend(DrawBlend blend);
+DrawBlend GetDrawBlend();
+// Keeps everything drawn from now on inside the rectangle of logical pixels from (x, y), w wide and
+// h high: outside it the screen stays as it is. w or h of 0 or less draws nothing. A new SetClip
+// replaces the one before (it does not nest: save GetClip's and set it back). Like the colour, it
+// lasts until changed, from frame to frame; Cls clears the whole screen whatever the clip.
+void SetClip(int x, int y, int w, int h);
+// Drawing reaches the whole screen again.
+void ClearClip();
+// true, with the rectangle, while a clip is set; false (the outputs left alone) when none is.
+bool GetClip(int& x, int& y, int& w, int& h);
 
 // ---- shapes and images (current colour, alpha, scale) ----------------------------------------
 void DrawRect(float x, float y, float w, float h);

@@ -16,6 +16,8 @@ TEST_PACKAGES+=(postgresql)
 TEST_PACKAGES+=(x11-xserver-utils)
 # The API reference (docs/api/), built by its test and by the package build.
 TEST_PACKAGES+=(doxygen)
+# The window tests read and fill the desktop's clipboard (xclip).
+TEST_PACKAGES+=(xclip)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db doxygen)
 # The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser

@@ -37,6 +37,41 @@ void DrawTextLine(textfield& tf, const String& s, int32_t ly, const Ref<Font>& f
              AddWrap(AddWrap(tf.y, tf.ymargin), ly), Font::LALIGN, Vector::Create(0, 0, 0), 1, 0);
 }
 
+// The field's drawing clipped to its box, within the clip already set, for as long as it lives; the
+// clip before comes back after. A side of 0 or less clips nothing that way (h was only the mouse
+// area once, and a field made without one still draws all of its text).
+class BoxClip {
+ public:
+  explicit BoxClip(const textfield& tf) {
+    had_ = GetClip(x_, y_, w_, h_);
+    constexpr int64_t kOpen = (int64_t{1} << 30) - 1;  // far beyond any pixel; twice it fits a width
+    int64_t left = tf.w > 0 ? tf.x : -kOpen, right = tf.w > 0 ? int64_t{tf.x} + tf.w : kOpen;
+    int64_t top = tf.h > 0 ? tf.y : -kOpen, bottom = tf.h > 0 ? int64_t{tf.y} + tf.h : kOpen;
+    if (had_) {
+      left = std::max<int64_t>(left, x_), right = std::min(right, int64_t{x_} + w_);
+      top = std::max<int64_t>(top, y_), bottom = std::min(bottom, int64_t{y_} + h_);
+    }
+    bottom_ = bottom;
+    if (!had_ && tf.w <= 0 && tf.h <= 0) return;  // nothing to clip
+    const auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    SetClip(fit(left), fit(top), fit(std::max<int64_t>(right - left, 0)), fit(std::max<int64_t>(bottom - top, 0)));
+  }
+  ~BoxClip() {
+    if (had_) SetClip(x_, y_, w_, h_);
+    else ClearClip();
+  }
+  BoxClip(const BoxClip&) = delete;
+  BoxClip& operator=(const BoxClip&) = delete;
+
+  // The clip's bottom edge (far below every pixel when it has none).
+  int64_t Bottom() const { return bottom_; }
+
+ private:
+  bool had_ = false;
+  int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+  int64_t bottom_ = 0;
+};
+
 }  // namespace
 
 // ---- creation and fonts ------------------------------------------------------------------------
@@ -200,14 +235,17 @@ void textfield::draw() {
   shifty = anc.s ? MulWrap(anc.index, lh) : 0;
   shiftline = anc.index;
 
+  const BoxClip clip(*this);
   if (shiftpos > -1 && shiftpos != pos) DrawSelection(lh);
 
-  // NOTE: lines whose top lies at or below the window's bottom cannot reach into it (every row a
-  // line wraps into lies further down), so they are left out; a long text then costs its visible
-  // lines only.
+  // NOTE: lines whose top lies at or below the window's bottom or the box's cannot reach into it
+  // (every row a line wraps into lies further down), so they are left out; a long text then costs
+  // its visible lines only.
   float sx = 1, sy = 1;
   GetScale(sx, sy);
-  const int64_t bottom = sy > 0 && GraphicsHeight() > 0 ? GraphicsHeight() : INT64_MAX;
+  const int64_t bottom = sy <= 0 ? INT64_MAX
+                         : GraphicsHeight() > 0 ? std::min<int64_t>(GraphicsHeight(), clip.Bottom())
+                                                : clip.Bottom();
   ForEachLine([&](const LineSpan& l) {
     const int32_t ly = MulWrap(l.index, lh);
     if (int64_t{y} + ymargin + ly >= bottom && lh >= 0) return true;

@@ -1,7 +1,11 @@
 // widgets: textfield, an immediate-mode single- or multi-line editable text box drawn with a bitmap
 // font: typing, editing keys with auto-repeat, mouse selection (click, drag, double click for a word,
-// triple click for a line), a bounded undo history, redo, and a clipboard of the program's own (the
-// operating system's clipboard is neither read nor written).
+// triple click for a line), a bounded undo history, redo, and copy, cut and paste through the
+// system clipboard where the backend has one (the desktop's, the page's: platform/graphics.h), else
+// through a clipboard of the program's own (the system backend, a headless one without a
+// clipboard). Copied text goes out with its line breaks as "\n"; text that comes back from another
+// program is taken as typing would take it (the characters of allowedchars, line breaks where the
+// field takes them), while what a field copied pastes back as it was.
 // Not here: key bindings and the mouse state themselves (input/), text layout (font/).
 //
 //   Ref<textfield> f = textfield::Create(x, y, 120, 40, nullptr);   // nullptr: the default font
@@ -60,7 +64,7 @@ class textfield {
   String text;
   Ref<Font> fon;                               // nullptr: the default font
   int32_t align = Font::LALIGN;
-  int32_t x = 0, y = 0, w = 0, h = 0;          // the box; h is only the mouse hit area
+  int32_t x = 0, y = 0, w = 0, h = 0;          // the box: draw clips to it, update takes the mouse in it
   int32_t xmargin = 0, ymargin = 0;
   Ref<ObjectList<String>> lines;               // the layout; nullptr until the first one
   String ltext;                                // the text of the last layout made by draw
@@ -94,7 +98,9 @@ class textfield {
   void updatelines();
   // Fills one selection rectangle in the selection colour, then restores colour and alpha.
   void drawselrect(int32_t x, int32_t y, int32_t w, int32_t h);
-  // Lays out if needed, then paints selection, text (current colour) and the blinking cursor.
+  // Lays out if needed, then paints selection, text (current colour) and the blinking cursor,
+  // clipped to the box (within a clip already set, which is set back after): nothing it draws
+  // leaves x..x+w, y..y+h. A w or h of 0 or less clips nothing in that direction.
   void draw();
   // DrawOld of s at the text origin + (x, y) with the box (boxw, boxh, count); boxw -1 means w;
   // measure 1 lays out without drawing. Returns (widest line, height, characters laid out).
@@ -127,9 +133,12 @@ class textfield {
   void addundo(const Ref<textfieldstate>& state, int32_t clearredo);
   int32_t undo();
   int32_t redo();
+  // The clipboard of every field: the system's (line breaks as "\n") and the program's own.
   static void SendToClipboard(const String& s);
+  // The system clipboard's text with its line ends as line breaks, or what a field put there as it
+  // was; the program's own without a system clipboard.
   static String GetFromClipboard();
-  static void UpdateClipboard();
+  static void UpdateClipboard();  // does nothing; update calls it last
 
   // ---- the shared key bindings ----
   // repeatkey(code, kind, 600, 0.975f).

@@ -106,9 +106,19 @@ Outcome End(textfield& tf, bool shiftheld) {
   return {textfield::moveaction, 1};
 }
 
+// Text another program put on the clipboard, as typing would give it: the characters the field
+// allows, and line breaks where it takes them.
+String Typeable(const textfield& tf, const String& s) {
+  String out;
+  for (char16_t c : s)
+    if (c == kLineBreak ? tf.allownewline != 0 : tf.allowedchars.find(c) != String::npos) out.push_back(c);
+  return out;
+}
+
 Outcome Paste(textfield& tf) {
   tf.deleteshift();
-  Insert(tf, textfield::GetFromClipboard());
+  const String got = textfield::GetFromClipboard();
+  Insert(tf, got == textfieldmodule().clipboardtext ? got : Typeable(tf, got));
   return {textfield::clipaction, 1};
 }
 

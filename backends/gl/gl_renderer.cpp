@@ -5,9 +5,11 @@
 // Everything is drawn as quads through one index buffer that never changes (0 1 2 0 2 3, then the
 // same four vertices on): a triangle is a quad whose last two corners coincide, so its second
 // triangle covers no pixel. Shapes carry u < 0 and need no texture, so they join whatever batch is
-// open; only a change from one Image to another starts a new draw call. The fragment shader applies the masked rule: a
-// pixel whose alpha (image alpha x current alpha) is at least 0.5 is drawn opaque, any other is
-// discarded. Coordinates are logical pixels with the origin at the top left corner; a pixel's
+// open under the same clip; only a change from one Image to another, or of the clip rectangle (a
+// scissor box), starts a new draw call. Each vertex carries its blend. The fragment shader applies
+// the masked rule to the masked ones: a pixel whose alpha (image alpha x current alpha) is at least
+// 0.5 is drawn opaque, any other is discarded; an alpha-blended one keeps its alpha, and GL's
+// blending mixes it over the frame (source over; the masked ones, opaque, simply replace). Coordinates are logical pixels with the origin at the top left corner; a pixel's
 // centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels. At a
 // drawing scale above 1 the frame is rasterised at its logical size, off screen, and each of its
 // pixels becomes a scale x scale block of the window: the same pixels, larger, never smoothed.
@@ -40,9 +42,11 @@ layout(location = 3) in float alpha;
 uniform vec2 view;
 out vec2 v_uv;
 out vec4 v_col;
+out float v_blend;
 void main() {
   v_uv = uv;
   v_col = vec4(rgb.rgb, alpha);
+  v_blend = rgb.a;
   gl_Position = vec4(pos.x * 2.0 / view.x - 1.0, 1.0 - pos.y * 2.0 / view.y, 0.0, 1.0);
 }
 )";
@@ -50,13 +54,19 @@ void main() {
 const char* kFragmentShader = ORBIVANE_GLSL R"(
 in vec2 v_uv;
 in vec4 v_col;
+in float v_blend;
 uniform sampler2D tex;
 out vec4 frag;
 void main() {
   vec4 c = v_col;
   if (v_uv.x >= 0.0) c *= texture(tex, v_uv);
-  if (c.a < 0.5) discard;
-  frag = vec4(c.rgb, 1.0);
+  if (v_blend < 0.5) {
+    if (c.a < 0.5) discard;
+    c.a = 1.0;
+  } else if (c.a <= 0.0) {
+    discard;
+  }
+  frag = c;
 }
 )";
 
@@ -178,7 +188,7 @@ unsigned GlRenderer::TextureFor(const Image& image) {
 }
 
 void GlRenderer::Begin(unsigned texture) {
-  if (!batches_.empty()) {
+  if (!batches_.empty() && batches_.back().clip == clip_) {
     Batch& open = batches_.back();
     if (texture == 0 || open.texture == texture) return;
     if (open.texture == 0 || open.count == 0) {  // shapes do not mind which texture is bound
@@ -186,7 +196,7 @@ void GlRenderer::Begin(unsigned texture) {
       return;
     }
   }
-  batches_.push_back({texture, static_cast<int>(vertices_.size() / 4), 0});
+  batches_.push_back({texture, static_cast<int>(vertices_.size() / 4), 0, clip_});
 }
 
 void GlRenderer::Quad(const float* xy, const float* uv, Colour c) {
@@ -276,7 +286,10 @@ void GlRenderer::Build(const DrawList& frame) {
   vertices_.clear();
   batches_.clear();
   for (const DrawCommand& c : frame) {
-    const Colour rgba{c.state.r, c.state.g, c.state.b, 0, c.state.alpha};
+    const uint8_t blend = c.state.blend == DrawBlend::Alpha ? 255 : 0;
+    const Colour rgba{c.state.r, c.state.g, c.state.b, blend, c.state.alpha};
+    clip_ = c.state.clipped ? Clip{true, c.state.clipx, c.state.clipy, c.state.clipw, c.state.cliph} : Clip{};
+    if (clip_.on && (clip_.w <= 0 || clip_.h <= 0) && c.kind != DrawKind::Clear) continue;  // draws nothing
     switch (c.kind) {
       case DrawKind::Clear:  // everything before it is wiped anyway
         vertices_.clear();
@@ -311,9 +324,29 @@ void GlRenderer::Upload() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
 }
 
+namespace {
+
+// Limits drawing to the box of logical pixels from (x, y), w x h, on a framebuffer of width x
+// height; on false, to nothing but the framebuffer.
+void Scissor(bool on, int32_t x, int32_t y, int32_t w, int32_t h, int width, int height) {
+  if (!on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // The box within the framebuffer, its edges formed in 64 bits; GL counts rows from the bottom.
+  const int64_t left = std::clamp<int64_t>(x, 0, width), right = std::clamp<int64_t>(int64_t{x} + w, left, width);
+  const int64_t top = std::clamp<int64_t>(y, 0, height), bottom = std::clamp<int64_t>(int64_t{y} + h, top, height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(left), static_cast<GLint>(height - bottom), static_cast<GLsizei>(right - left),
+            static_cast<GLsizei>(bottom - top));
+}
+
+}  // namespace
+
 // Clears the bound framebuffer to black and draws the built frame on it, at width x height.
 void GlRenderer::Submit(int width, int height) {
   glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   lastdrawcalls = 0;
@@ -327,13 +360,20 @@ void GlRenderer::Submit(int width, int height) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   Upload();
+  // Source over for the alpha blend; the masked pixels come out opaque and replace what is there.
+  // The frame's own alpha stays as the clear left it.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   for (const Batch& b : batches_) {
     if (b.count == 0) continue;
+    Scissor(b.clip.on, b.clip.x, b.clip.y, b.clip.w, b.clip.h, width, height);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     const auto offset = static_cast<std::size_t>(b.first) * 6 * sizeof(GLuint);
     glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
     ++lastdrawcalls;
   }
+  glDisable(GL_SCISSOR_TEST);  // the clear and the blit of the next steps reach every pixel
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
 

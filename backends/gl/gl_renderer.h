@@ -2,8 +2,9 @@
 // (WebGL2, web backend) calls.
 // Every shape and image is a quad (four vertices; an oval is a fan of quads whose last two corners
 // are one point) indexed through one fixed index buffer, so a glyph costs four vertices of 24 bytes.
-// A new draw call only where the texture changes (shapes need none, so a run of shapes and images
-// of one Image is one call). The buffers are kept from frame to frame and grow only when a frame
+// A new draw call only where the texture or the clip rectangle changes (shapes need no texture, so
+// a run of shapes and images of one Image under one clip is one call). Both blends draw in one call:
+// each vertex carries its own, and the masked one writes opaque pixels through the same blending. The buffers are kept from frame to frame and grow only when a frame
 // needs more than any before it. Needs a current GL context.
 // At a drawing scale above 1 the frame is drawn at its logical size into a texture of its own, then
 // copied onto the window that many times larger, nearest neighbour (one framebuffer blit).
@@ -42,19 +43,27 @@ class GlRenderer {
   int lastvertices = 0;  // four a quad
 
  private:
-  // The colour of a command: red, green and blue as bytes (normalised by GL), the alpha as a float
-  // so that the masked rule sees exactly the alpha the program set.
+  // The colour of a command: red, green and blue as bytes (normalised by GL), its blend as the
+  // fourth byte (0 masked, 255 alpha), the alpha as a float so that the masked rule sees exactly
+  // the alpha the program set.
   struct Colour {
-    uint8_t r, g, b, unused;
+    uint8_t r, g, b, blend;
     float a;
   };
   struct Vertex {
     float x, y, u, v;  // u < 0: no texture
     Colour c;
   };
+  // A clip rectangle in logical pixels (on false: none).
+  struct Clip {
+    bool on = false;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Clip&) const = default;
+  };
   struct Batch {
     unsigned texture;
     int first, count;  // in quads
+    Clip clip;
   };
 
   unsigned TextureFor(const Image& image);
@@ -79,6 +88,7 @@ class GlRenderer {
   int uview_ = -1, utex_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  Clip clip_;  // the clip of the command being built
   // Shared with every texture's deleter: false once the context is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(false);
 };

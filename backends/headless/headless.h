@@ -12,6 +12,9 @@
 //   EXPECT_EQ(h.frames, 3);
 //   EXPECT_EQ(h.lastframe[1].kind, DrawKind::Rect);
 //
+// Its system clipboard is the string `clipboard`; with hasclipboard false it has none, and the text
+// field keeps a clipboard of its own.
+//
 // Scripted input goes where a window's events go (PendingInput, platform/input.h): a frame sees it
 // once the platform samples, before the next frame step (or at SampleInput).
 //
@@ -78,6 +81,7 @@ class HeadlessBackend : public Backend {
   int DisplayScale() override { return displayscale; }
   void PumpEvents(InputQueue& queue) override;
   bool TouchScreen() override { return touchscreen; }
+  bool HasClipboard() override { return hasclipboard; }
   bool SetClipboard(const String& text) override;
   String Clipboard() override { return clipboard; }
   bool Share(const String& text) override;

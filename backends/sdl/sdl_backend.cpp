@@ -181,6 +181,7 @@ class SdlBackend : public Backend {
     return window_ && SDL_SetClipboardText(ToUtf8(text).c_str()) == 0;
   }
 
+  bool HasClipboard() override { return window_ != nullptr; }
   String Clipboard() override {
     if (!window_ || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();

@@ -90,6 +90,41 @@ EM_JS(void, orbivane_listen_text_input, (), {
   input.addEventListener('blur', function() { input.value = last = ""; });
 });
 
+// The page's clipboard. A paste (the paste key, the browser's menu) hands the page its text in a
+// paste event, kept here for the next paste the game makes; a paste into the page's text input is
+// that input's own, and arrives as typing. What the game copies goes out through a copy event of
+// the page's own while the key that asked for it still counts as the user's act, else through the
+// browser's asynchronous clipboard.
+EM_JS(void, orbivane_listen_clipboard, (), {
+  Module['orbivaneClipboard'] = "";
+  document.addEventListener('paste', function(e) {
+    if (e.target && e.target.id === 'keys') return;
+    Module['orbivaneClipboard'] = e.clipboardData ? e.clipboardData.getData('text/plain') : "";
+    e.preventDefault();
+  }, true);
+});
+EM_JS(void, orbivane_clipboard_write, (const char* utf8), {
+  var text = UTF8ToString(utf8), copied = false;
+  Module['orbivaneClipboard'] = text;
+  var put = function(e) {
+    e.clipboardData.setData('text/plain', text);
+    e.preventDefault();
+    copied = true;
+  };
+  document.addEventListener('copy', put, true);
+  try {
+    document.execCommand('copy');
+  } catch (err) {
+  }
+  document.removeEventListener('copy', put, true);
+  if (!copied && navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(text).catch(function() {});
+});
+EM_JS(int, orbivane_clipboard_length, (), { return lengthBytesUTF8(Module['orbivaneClipboard'] || ""); });
+EM_JS(void, orbivane_clipboard_read, (char* out, int size), {
+  stringToUTF8(Module['orbivaneClipboard'] || "", out, size);
+});
+
 EM_JS(void, orbivane_suppress_context_menu, (), {
   Module['canvas'].addEventListener('contextmenu', function(e) { e.preventDefault(); });
 });
@@ -109,8 +144,9 @@ bool GameKey(int vk, bool ctrl) {
     case kKeyPageDown: case kKeyEnd: case kKeyHome: case kKeyLeft: case kKeyUp: case kKeyRight:
     case kKeyDown: case kKeyDelete:
       return true;
-    case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
-      return ctrl;  // the text field's selection, clipboard and undo
+    case 'A': case 'C': case 'X': case 'Y': case 'Z':
+      return ctrl;  // the text field's selection, copy, cut and undo
+    // NOTE: the paste key keeps its browser action: the page's paste event brings the text.
     default:
       return false;
   }
@@ -136,9 +172,22 @@ class Web : public WebBackend {
     emscripten_set_touchend_callback(kCanvas, this, true, OnTouch);
     emscripten_set_touchcancel_callback(kCanvas, this, true, OnTouch);
     orbivane_listen_text_input();
+    orbivane_listen_clipboard();
     touchscreen_ = orbivane_touch_screen() != 0;
   }
   ~Web() override { the_web = nullptr; }
+
+  bool HasClipboard() override { return true; }
+  bool SetClipboard(const String& text) override {
+    orbivane_clipboard_write(ToUtf8(text).c_str());
+    return true;
+  }
+  String Clipboard() override {
+    std::string utf8(static_cast<std::size_t>(orbivane_clipboard_length()) + 1, '\0');
+    orbivane_clipboard_read(utf8.data(), static_cast<int>(utf8.size()));
+    utf8.resize(utf8.size() - 1);
+    return FromUtf8(utf8);
+  }
 
   void WantText(bool on) override {
     if (wantstext_ == on) return;

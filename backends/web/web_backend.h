@@ -2,7 +2,7 @@
 // drawing (the batched renderer of backends/gl), the page's monotonic clock. The browser owns the
 // loop: RunFrames runs the step from the page's animation frames, at least minms apart, and returns
 // to the browser after each, which then runs the event handlers and shows the frame. A page cannot
-// block, so SleepMillis returns at once.
+// block, so SleepMillis returns at once. The system clipboard is the page's (graphics.h).
 // Not here: the page itself (web/index.html) and the PNG codec (image/png_web.cpp).
 //
 //   auto b = MakeWebBackend();          // needs a <canvas id="canvas"> on the page

@@ -121,6 +121,41 @@ TEST_F(Graphics, DrawingCallsAreRecordedWithTheirState) {
   EXPECT_EQ(GetAlpha(), 1.0f);
 }
 
+// The blend and the clip rectangle go with every command, as the rest of the state does; an empty
+// clip stays empty, and a new backend starts masked and unclipped.
+TEST_F(Graphics, BlendAndClipAreRecordedWithEveryCommand) {
+  OpenGraphics(800, 600);
+  EXPECT_EQ(GetDrawBlend(), DrawBlend::Masked);
+  int x = 7, y = 7, w = 7, hh = 7;
+  EXPECT_FALSE(GetClip(x, y, w, hh));
+  EXPECT_EQ(x + y + w + hh, 28) << "no clip leaves the outputs alone";
+  Cls();
+  DrawRect(0, 0, 1, 1);
+  SetDrawBlend(DrawBlend::Alpha);
+  SetClip(-3, 4, 50, -6);
+  DrawOval(1, 2, 3, 4);
+  ClearClip();
+  DrawLine(0, 0, 1, 1);
+  Flip(0);
+  const DrawList& f = h->lastframe;
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[1].state.blend, DrawBlend::Masked);
+  EXPECT_FALSE(f[1].state.clipped);
+  EXPECT_EQ(f[2].state.blend, DrawBlend::Alpha);
+  EXPECT_TRUE(f[2].state.clipped);
+  EXPECT_EQ((std::array<int32_t, 4>{f[2].state.clipx, f[2].state.clipy, f[2].state.clipw, f[2].state.cliph}),
+            (std::array<int32_t, 4>{-3, 4, 50, 0}))
+      << "a negative height is an empty clip";
+  EXPECT_FALSE(f[3].state.clipped);
+  EXPECT_EQ(f[3].state.blend, DrawBlend::Alpha) << "the blend lasts until changed";
+  SetClip(1, 2, 3, 4);
+  ASSERT_TRUE(GetClip(x, y, w, hh));
+  EXPECT_EQ((std::array<int, 4>{x, y, w, hh}), (std::array<int, 4>{1, 2, 3, 4}));
+  InstallHeadless();
+  EXPECT_EQ(GetDrawBlend(), DrawBlend::Masked);
+  EXPECT_FALSE(GetClip(x, y, w, hh));
+}
+
 // A frame of text is thousands of commands of one image: the list holds the image once, keeps it
 // alive after the caller has let go of it, and a copy of the list (the headless backend's last
 // frame) keeps it too.

@@ -210,6 +210,47 @@ TEST_F(TextFieldDraw, LinesStartingBelowTheWindowAreLeftOut) {
   EXPECT_EQ(tf->lines->Count(), 5);
 }
 
+// Regression: the box's height bounded only the mouse area, so most of a long text drew below a
+// small box. Everything the field draws is clipped to its box, lines that start below it are left
+// out, and the clip set before the field comes back after it, the field's inside it.
+TEST_F(TextFieldDraw, DrawingStaysInsideTheBox) {
+  const String b(1, kBreak);
+  OpenGraphics(400, 300, 0, 60, 0);
+  tf->h = 30;  // the box: (10, 20) to (110, 50)
+  SetText(u"a" + b + u"b" + b + u"c" + b + u"d", 4);
+  tf->shiftpos = 0;  // a selection too
+  auto clips = [] {
+    std::vector<std::array<int32_t, 4>> out;
+    for (const DrawCommand& c : PendingDrawList())
+      out.push_back(c.state.clipped ? std::array<int32_t, 4>{c.state.clipx, c.state.clipy, c.state.clipw, c.state.cliph}
+                                    : std::array<int32_t, 4>{-1, -1, -1, -1});
+    return out;
+  };
+  using Clips = std::vector<std::array<int32_t, 4>>;
+  DrawOnly(*tf);
+  EXPECT_EQ(GlyphRows(), (std::vector<float>{20, 32, 44})) << "the row at 56 starts below the box";
+  Clips want(PendingDrawList().size(), {10, 20, 100, 30});
+  want[0] = {-1, -1, -1, -1};  // Cls
+  EXPECT_EQ(clips(), want);
+  int x, y, w, h;
+  EXPECT_FALSE(GetClip(x, y, w, h)) << "no clip before, none after";
+
+  SetClip(0, 30, 50, 500);  // a clip of the program's: the field draws in both
+  DrawOnly(*tf);
+  want.assign(PendingDrawList().size(), {10, 30, 40, 20});
+  want[0] = {0, 30, 50, 500};
+  EXPECT_EQ(clips(), want);
+  ASSERT_TRUE(GetClip(x, y, w, h));
+  EXPECT_EQ((std::array<int, 4>{x, y, w, h}), (std::array<int, 4>{0, 30, 50, 500})) << "set back after";
+  ClearClip();
+
+  tf->h = 0;  // no height: the lines are not clipped below
+  DrawOnly(*tf);
+  EXPECT_EQ(GlyphRows(), (std::vector<float>{20, 32, 44, 56}));
+  constexpr int32_t kOpen = (1 << 30) - 1;
+  EXPECT_EQ(clips().back(), (std::array<int32_t, 4>{10, -kOpen, 100, 2 * kOpen})) << "open above and below";
+}
+
 TEST_F(TextFieldDraw, HeightCountsLinesOfTheLayout) {
   EXPECT_EQ(tf->height(), 0) << "no layout yet";
   SetText(u"ab" + String(1, kBreak) + u"c", 0);

@@ -395,6 +395,59 @@ TEST_F(TextField, ClipboardCopyCutPaste) {
   EXPECT_EQ(tf->numundo, 1);
 }
 
+// With a system clipboard (the desktop's, the page's), copy and cut reach it with the field's line
+// breaks as "\n", and paste takes what is there: what a field copied comes back as it was, text
+// from another program as typing would give it. The program's own clipboard goes on beside it.
+TEST_F(TextField, CopyCutAndPasteGoThroughTheSystemClipboard) {
+  ASSERT_TRUE(HasClipboard());
+  const String b(1, testing::kBreak);
+  SetText(u"one" + b + u"two", 7);
+  tf->shiftpos = 0;
+  Ctrl('C');
+  EXPECT_EQ(h->clipboard, u"one\ntwo");
+  EXPECT_EQ(textfieldmodule().clipboardtext, u"one" + b + u"two");
+  tf->shiftpos = 4;
+  Ctrl('X');
+  EXPECT_EQ(h->clipboard, u"two");
+  EXPECT_EQ(tf->text, u"one" + b);
+
+  struct Case {
+    const char* what;
+    String system;  // what another program put there (or a field, for the first)
+    String pasted;  // what the field inserts
+  } cases[] = {
+      {"a field's own text, as it went", u"two", u"two"},
+      {"line ends of every kind become breaks", u"a\r\nb\rc\nd", u"a" + b + u"b" + b + u"c" + b + u"d"},
+      {"characters typing cannot give are left out", u"t\u00e9st\tx\u20ac!", u"tstx!"},
+      {"an empty clipboard pastes nothing", u"", u""},
+  };
+  for (const Case& c : cases) {
+    h->clipboard = c.system;
+    SetText(u"", 0);
+    Ctrl('V');
+    EXPECT_EQ(tf->text, c.pasted) << c.what;
+  }
+  // A single-line field takes no line break from another program.
+  tf->allownewline = 0;
+  h->clipboard = u"x\ny";
+  SetText(u"", 0);
+  Ctrl('V');
+  EXPECT_EQ(tf->text, u"xy");
+}
+
+// Without a system clipboard, the fields keep their own.
+TEST_F(TextField, WithoutASystemClipboardTheFieldsKeepTheirOwn) {
+  h->hasclipboard = false;
+  ASSERT_FALSE(HasClipboard());
+  SetText(u"k\u00e9y", 3);
+  tf->shiftpos = 0;
+  Ctrl('C');
+  EXPECT_TRUE(h->clipboard.empty()) << "nothing reaches a clipboard the backend does not have";
+  SetText(u"", 0);
+  Ctrl('V');
+  EXPECT_EQ(tf->text, u"k\u00e9y") << "pasted as it was copied";
+}
+
 TEST_F(TextField, MouseClicksAndDrags) {
   SetText(u"hello world", 0);
   Frame();

@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <vector>
 #include <string>
 
+#include "font/font.h"
 #include "platform/graphics.h"
 #include "backends/sdl/sdl_backend.h"
+#include "tools/face.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -81,6 +87,8 @@ class Render : public ::testing::Test {
   // screen's bottom right one, shows the marker colour (the server may lag a moment behind the swap).
   void PresentAndRead() {
     const int s = GraphicsScale(), mx = GraphicsWidth() - 1, my = GraphicsHeight() - 1;
+    ClearClip();
+    SetDrawBlend(DrawBlend::Masked);
     SetAlpha(1);
     SetColor(1, 2, 3);
     DrawRect(mx, my, 1, 1);
@@ -264,6 +272,130 @@ TEST_F(Render, ImagesDrawTheirOwnFrameAndSwitchTextures) {
     EXPECT_EQ(At(4 + i * 6 + 3, 4), (Rgb{128, 128, 128})) << "grey after frame " << i;
     EXPECT_EQ(At(4 + i * 6 + 2, 4), kBlack) << "nothing between, frame " << i;
   }
+}
+
+// Whether two colours are within one step on every channel (GL may round a blend either way).
+bool Near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+}
+
+// With the alpha blend, a pixel is mixed over what is there by its alpha (image alpha x current
+// alpha): SetAlpha(0.2) draws a fifth of the colour, half an image pixel's alpha half its colour.
+// The masked rule stays the default, and both blends in one frame keep their own rule. At a drawing
+// scale the same pixels come out, larger.
+TEST_F(Render, AlphaBlendingMixesByAlphaAndMaskedStaysTheDefault) {
+  Ref<Pixmap> p = CreatePixmap(3, 1, PixelFormat::RGBA8888);
+  WritePixel(p, 0, 0, 0xFFFF0000);
+  WritePixel(p, 1, 0, 0x80FF0000);
+  WritePixel(p, 2, 0, 0x00FF0000);
+  Ref<Image> img = LoadAnimImage(p, 3, 1, 0, 1, 0);
+  for (int scale : {1, 2}) {
+    if (scale != 1) Open(scale);
+    EXPECT_EQ(GetDrawBlend(), DrawBlend::Masked);
+    Cls();
+    SetColor(100, 100, 100);
+    DrawRect(0, 0, 40, 20);  // a grey ground
+    SetColor(255, 255, 255);
+    SetAlpha(0.2f);
+    DrawRect(2, 2, 4, 4);      // masked: below 0.5, nothing
+    SetDrawBlend(DrawBlend::Alpha);
+    DrawRect(8, 2, 4, 4);      // a fifth of white over grey
+    SetAlpha(1);
+    DrawImage(img, 14, 2);     // red at alpha 255, 128 and 0
+    SetAlpha(0.5f);
+    DrawImage(img, 14, 4);     // and the same at half the alpha
+    SetDrawBlend(DrawBlend::Masked);
+    SetAlpha(1);
+    DrawImage(img, 14, 6);     // masked again: 255 and 128 opaque, 0 not drawn
+    PresentAndRead();
+    struct Case {
+      const char* note;
+      int x, y;
+      Rgb want;
+    } cases[] = {
+        {"masked at 0.2", 2, 2, {100, 100, 100}},
+        {"white at 0.2 over grey", 8, 2, {131, 131, 131}},
+        {"red at 255", 14, 2, {255, 0, 0}},
+        {"red at 128", 15, 2, {178, 50, 50}},
+        {"red at 0", 16, 2, {100, 100, 100}},
+        {"red at 255 x 0.5", 14, 4, {178, 50, 50}},
+        {"red at 128 x 0.5", 15, 4, {139, 75, 75}},
+        {"masked red at 128", 15, 6, {255, 0, 0}},
+        {"masked red at 0", 16, 6, {100, 100, 100}},
+    };
+    for (const Case& c : cases)
+      EXPECT_TRUE(Near(At(c.x * scale, c.y * scale), c.want))
+          << c.note << " at scale " << scale << ": " << At(c.x * scale, c.y * scale) << ", not " << c.want;
+  }
+}
+
+// A clip rectangle keeps every kind of drawing inside it; set again it replaces the one before,
+// cleared it lets drawing reach everywhere, and Cls clears the whole screen whatever the clip.
+TEST_F(Render, AClipRectangleKeepsDrawingInsideIt) {
+  for (int scale : {1, 2}) {
+    if (scale != 1) Open(scale);
+    Cls();
+    SetColor(255, 255, 255);
+    SetClip(10, 5, 20, 12);
+    DrawRect(0, 0, kW, kH);
+    SetClip(-5, 40, 12, 100);  // partly off the screen
+    DrawOval(-20, 30, 60, 40);
+    SetClip(50, 50, 0, 10);    // empty: draws nothing
+    DrawRect(40, 40, 30, 20);
+    ClearClip();
+    SetColor(0, 255, 0);
+    DrawLine(60, 10, 80, 10, 1);
+    PresentAndRead();
+    const int s = scale;
+    EXPECT_EQ(Count(0, 0, 40 * s, 30 * s, kWhite), 20 * 12 * s * s) << "the rect, only in its clip, scale " << s;
+    EXPECT_EQ(At(10 * s, 5 * s), kWhite);
+    EXPECT_EQ(At(29 * s, 16 * s), kWhite);
+    EXPECT_EQ(At(9 * s, 5 * s), kBlack);
+    EXPECT_EQ(At(30 * s, 16 * s), kBlack);
+    EXPECT_EQ(At(10 * s, 17 * s), kBlack);
+    EXPECT_GT(Count(0, 40 * s, 7 * s, kH * s, kWhite), 0) << "the oval inside its clip, scale " << s;
+    EXPECT_EQ(Count(7 * s, 30 * s, 45 * s, kH * s, kWhite), 0) << "the oval beyond its clip, scale " << s;
+    EXPECT_EQ(Count(40 * s, 40 * s, 70 * s, 60 * s, kWhite), 0) << "an empty clip, scale " << s;
+    EXPECT_EQ(Count(60 * s, 10 * s, 81 * s, 11 * s, Rgb{0, 255, 0}), 21 * s * s) << "no clip, scale " << s;
+
+    SetClip(0, 0, 1, 1);
+    Cls();
+    PresentAndRead();
+    EXPECT_EQ(Count(0, 0, 40 * s, 30 * s, kBlack), 40 * 30 * s * s) << "Cls clears everything, scale " << s;
+    ClearClip();
+  }
+}
+
+// Text of a font built anti-aliased from a TrueType face: drawn with the alpha blend its edges are
+// smooth, many shades between the text's colour and the ground; masked, it has two colours only.
+TEST_F(Render, AntiAliasedTextIsSmoothWithAlphaBlending) {
+  std::ifstream in(ORBIVANE_FACES_DIR "/latin.ttf", std::ios::binary);
+  const std::string face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(face.empty());
+  FaceOptions o;
+  o.size = 16;
+  Ref<Font> font = FontFromFace(face, o);
+  ASSERT_TRUE(font);
+  auto shades = [&](DrawBlend blend) {
+    Cls();
+    SetColor(255, 255, 255);
+    SetDrawBlend(blend);
+    font->Draw(u"Round oval", 2, 2, Font::LALIGN, std::nullopt, 1, 1);
+    SetDrawBlend(DrawBlend::Masked);
+    PresentAndRead();
+    std::set<int> seen;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgb c = At(x, y);
+        if (c.r == c.g && c.g == c.b) seen.insert(c.r);
+        else ADD_FAILURE() << "a white text on black has a colour at " << x << "," << y << ": " << c;
+      }
+    return seen;
+  };
+  const std::set<int> smooth = shades(DrawBlend::Alpha);
+  EXPECT_TRUE(smooth.count(0) && smooth.count(255));
+  EXPECT_GE(smooth.size(), 20u) << "shades of grey at the edges";
+  EXPECT_EQ(shades(DrawBlend::Masked), (std::set<int>{0, 255})) << "masked: text and ground only";
 }
 
 }  // namespace

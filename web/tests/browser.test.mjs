@@ -218,6 +218,30 @@ pageTest('the same seed gives the same galaxy as the desktop build, world for wo
   }
 });
 
+pageTest('the seed prompt copies to the page\'s clipboard and pastes from it', async () => {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '');
+  await page.keyboard.up('Escape');
+  await settle();
+  for (let i = 0; i < 12; i++) await tap('Backspace');
+  await page.keyboard.type('atlas2');
+  await tap('Control+A');
+  await tap('Control+C');
+  await settle();
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'atlas2', 'copied');
+  // Another program's text: the tab is no character the prompt takes, and upper case is the same
+  // seed. The paste key replaces the selected seed with it.
+  await page.evaluate(() => navigator.clipboard.writeText('NEB\tULA'));
+  await tap('Control+A');
+  await tap('Control+V');
+  await settle();
+  await tap('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(new URL(page.url()).searchParams.get('seed'), 'nebula', 'the pasted seed, without its tab');
+});
+
 pageTest('the page measures its first frame and the time per frame', async () => {
   const stats = await page.evaluate(() => ({
     frames: Module._orbivane_frames(),
