@@ -563,10 +563,14 @@ Ref<Font> FontFromFace(const std::string& file, const FaceOptions& o) {
   if (notdef) all.push_back(&*notdef);
   const Cells cells = Fit(all, strike, o);
 
-  const Glyph& space = glyphs[' '];
+  // A code the face lacks (every control code among them) is a blank cell that advances like the
+  // space: the space's width, never its ink, which some bitmap faces give it.
   Slots latin(256);
-  for (int c = 0; c < 256; ++c) latin[std::size_t(c)] = glyphs[std::size_t(c)].present ? &glyphs[std::size_t(c)] : &space;
+  for (int c = 0; c < 256; ++c) latin[std::size_t(c)] = glyphs[std::size_t(c)].present ? &glyphs[std::size_t(c)] : nullptr;
   Ref<Font> font = PageRecord(latin, cells, o);
+  const int32_t spacew = Saturate(std::max<int64_t>(0, glyphs[' '].advance - o.hspacing));
+  for (int c = 0; c < 256; ++c)
+    if (!latin[std::size_t(c)]) font->charw[std::size_t(c)] = spacew;
   font->vspacing = o.vspacing.value_or(Saturate(strike.height - cells.height));
   font->base = o.base.value_or(Saturate(cells.baseline));
   font->top = o.top.value_or(Saturate(cells.baseline - strike.ascender));
