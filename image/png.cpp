@@ -23,6 +23,9 @@ namespace orbivane {
 namespace {
 
 constexpr int kMaxSide = 32768;                    // the pixmap's limit per side
+// The most one chunk other than the image data may make libpng allocate (a text, a palette, a
+// colour profile), and the most a compressed text may inflate to. A longer chunk is an error.
+constexpr png_alloc_size_t kMaxChunk = png_alloc_size_t(8) << 20;
 constexpr std::size_t kFirstStep = std::size_t(1) << 20;  // the decoded rows' first allocation
 
 // A zlib compression level from any int: 0 to 9.
@@ -389,6 +392,10 @@ Ref<Pixmap> ReadPngStream(Stream& s) {
     if (!h.png || !h.info) return nullptr;
     png_set_read_fn(h.png, &io, ReadCallback);
     png_set_user_limits(h.png, kMaxSide, kMaxSide);
+    // NOTE: a benign error is one libpng would otherwise pass to the warning callback and carry on
+    // after, a chunk longer than the limit among them (it then allocates it anyway).
+    png_set_benign_errors(h.png, 0);
+    png_set_chunk_malloc_max(h.png, kMaxChunk);
     Header hdr{};
     if (ReadHeader(h.png, h.info, &hdr)) {
       bool ok = false;

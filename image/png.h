@@ -1,7 +1,10 @@
 // png: PNG datastreams on our Stream through libpng (read, write and flush callbacks); the browser
 // build, which has no libpng, goes through the page's pngjs under the same rules (png_web.cpp).
-// Error convention: a PNG that libpng rejects gives nullptr (reader) or false (writer); a stream
-// that ends early throws StreamError("Error reading from stream") out of the reader.
+// Error convention: a PNG that libpng rejects gives nullptr (reader) or false (writer), and so does
+// one with an error libpng calls benign (a tRNS longer than the palette, a chunk out of place); a
+// stream that ends early throws StreamError("Error reading from stream") out of the reader.
+// Limits: 32768 pixels a side, and 8 MiB for one chunk other than the image data (a longer one is
+// an error, refused before anything is allocated for it); memory grows with the rows decoded.
 // The reader consumes the stream exactly to the end of the IEND chunk and no further.
 //
 //   Ref<Pixmap> sheet = ReadPngStream(*stream);      // RGBA8888, RGB888 or I8

@@ -101,5 +101,33 @@ TEST(PngMemory, GrowsWithTheDecodedRowsNotTheDeclaredSize) {
   EXPECT_GE(fullkib, 32 * 1024) << "KiB for 4096 x 2048 RGBA";
 }
 
+// A 1 x 1 PNG's signature and IHDR, then a chunk header of the type declaring length bytes.
+std::vector<uint8_t> ChunkHeaderAfterIhdr(const char* type, uint32_t length) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Chunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  Put32(png, length);
+  png.insert(png.end(), type, type + 4);
+  return png;
+}
+
+// Fault: libpng took a chunk longer than it allows for a benign error, which the reader dropped as
+// a warning, and then allocated what the chunk declared: 41 bytes (an sPLT of 2 GB) cost 1.9 GB.
+TEST(PngMemory, AChunkThatClaimsGigabytesCostsNothing) {
+  struct Row {
+    const char* type;
+    uint32_t length;
+  } rows[] = {{"sPLT", 2000000000}, {"sPLT", 0x7FFFFFFF}, {"zTXt", 1600000000}, {"iCCP", 1600000000},
+              {"prVt", 1600000000}};
+  for (const Row& row : rows) {
+    const std::vector<uint8_t> png = ChunkHeaderAfterIhdr(row.type, row.length);
+    ASSERT_EQ(png.size(), 41u);
+    bool decoded = true;
+    const long kib = DecodeInChild(png, &decoded);
+    ASSERT_GE(kib, 0) << row.type << ": the child reported nothing";
+    EXPECT_FALSE(decoded) << row.type;
+    EXPECT_LT(kib, 16 * 1024) << "KiB for " << row.type << " declaring " << row.length << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace orbivane
