@@ -18,7 +18,8 @@
 // stream") out when the data ends early.
 // The writers whose success is 0 (Font::Write, writeinttable, Font::Export) return -1 for what they
 // cannot store; Write and writeinttable refuse before writing a byte, so whatever they report
-// written reads back equal. A failing stream lets its own StreamError out of every writer.
+// written reads back equal. A failing stream lets its own StreamError out of the writers given
+// one; Font::Export, which opens its own files, returns -1 instead.
 // Threads: the default and measuring fonts and the box glyphs (FontModule) are module state, which
 // loading fonts, Draw with a wrapping width and measuring or drawing a code the font lacks all
 // write: load, measure and draw text from one thread (the frame thread, since drawing goes to the
@@ -153,9 +154,11 @@ class Font : public std::enable_shared_from_this<Font> {
   // A new RGBA pixmap holding the glyph sheet rebuilt from image (16 x 16 cells).
   Ref<Pixmap> constructpixmap() const;
   // Writes base + ".png" (glyph sheet, level 5) and base + ".dat" (metrics, "SFNT"), base being the
-  // path without its extension. Returns 0, or -1 when the ".dat" cannot be created.
+  // path without its extension, each in place of an old one only once it is whole (WriteStream).
+  // Returns 0, or -1 when either cannot be written (*failed, when given, names the first), which
+  // then stays as it was; the other is written all the same.
   // NOTE: named Export because export is a C++ keyword.
-  int32_t Export(const String& path) const;
+  int32_t Export(const String& path, String* failed = nullptr) const;
 
   // ---- comparisons for sorting font lists: 1, 0 or -1 ----
   static int comparesize(const Font& a, const Font& b);

@@ -90,25 +90,41 @@ uint32_t Font::getpixel(uint32_t p, uint32_t q) {
 
 // ---- export --------------------------------------------------------------------------------
 
-int32_t Font::Export(const String& path) const {
-  String stem = StripExtension(path);
-  SavePixmapPNG(constructpixmap(), stem + u".png", 5);  // a failed sheet does not stop the export
-  Ref<Stream> s = WriteStream(stem + u".dat");
-  if (!s) return -1;
-  s->WriteString(u"SFNT");
-  s->WriteInt(1);
-  writeinvertedstring(*s, name);
-  writeinvertedstring(*s, author);
-  s->WriteInt(maxw);
-  s->WriteInt(charh);
-  s->WriteInt(hspacing);
-  s->WriteInt(vspacing);
-  s->WriteInt(top);
-  s->WriteInt(base);
-  s->WriteInt(0);
-  for (int c = 0; c < 256; ++c) s->WriteInt(CharWidth(c));
-  CloseStream(s);
-  return 0;
+namespace {
+// The metrics file of export ("SFNT"); false when it cannot be written whole.
+bool WriteMetrics(const Font& f, const String& path) {
+  Ref<Stream> s = WriteStream(path);
+  if (!s) return false;
+  try {
+    s->WriteString(u"SFNT");
+    s->WriteInt(1);
+    writeinvertedstring(*s, f.name);
+    writeinvertedstring(*s, f.author);
+    s->WriteInt(f.maxw);
+    s->WriteInt(f.charh);
+    s->WriteInt(f.hspacing);
+    s->WriteInt(f.vspacing);
+    s->WriteInt(f.top);
+    s->WriteInt(f.base);
+    s->WriteInt(0);
+    for (int c = 0; c < 256; ++c) s->WriteInt(f.CharWidth(c));
+    CloseStream(s);
+    return true;
+  } catch (const StreamError&) {
+    return false;  // dropped unclosed: the old file stays
+  }
+}
+}  // namespace
+
+int32_t Font::Export(const String& path, String* failed) const {
+  const String stem = StripExtension(path);
+  const String sheet = stem + u".png", metrics = stem + u".dat";
+  // NOTE: a sheet that cannot be saved does not stop the export.
+  const bool sheetok = SavePixmapPNG(constructpixmap(), sheet, 5);
+  const bool metricsok = WriteMetrics(*this, metrics);
+  if (sheetok && metricsok) return 0;
+  if (failed) *failed = sheetok ? metrics : sheet;
+  return -1;
 }
 
 // ---- comparisons ---------------------------------------------------------------------------

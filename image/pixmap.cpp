@@ -111,15 +111,13 @@ bool SavePixmapPNG(const Ref<Pixmap>& p, const String& path, int level) {
   if (!p) return false;
   Ref<Stream> s = WriteStream(path);
   if (!s) return false;
-  bool ok = false;
   try {
-    ok = WritePngStream(*s, *p, level);
-    s->Flush();
+    if (!WritePngStream(*s, *p, level)) return false;  // dropped unclosed: the old file stays
+    CloseStream(s);
+    return true;
   } catch (const StreamError&) {
-    ok = false;
+    return false;
   }
-  CloseStream(s);
-  return ok;
 }
 
 // ---- images --------------------------------------------------------------------------------------

@@ -96,7 +96,8 @@ uint32_t ReadPixel(const Ref<Pixmap>& p, int x, int y);
 void WritePixel(const Ref<Pixmap>& p, int x, int y, uint32_t argb);
 // A new pixmap of the same size in another format, pixel by pixel through packed ARGB.
 Ref<Pixmap> ConvertPixmap(const Ref<Pixmap>& p, PixelFormat format);
-// Writes the pixmap as a PNG file at zlib level 0..9; true on success.
+// Writes the pixmap as a PNG file at zlib level 0..9; true once the whole file is on the disk in
+// place of the old one (WriteStream), false with the old file left as it was.
 bool SavePixmapPNG(const Ref<Pixmap>& p, const String& path, int level);
 
 // ---- images --------------------------------------------------------------------------------

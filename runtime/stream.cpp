@@ -1,7 +1,8 @@
 #include "runtime/stream.h"
 
+#include "runtime/file_stream_internal.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -85,45 +86,9 @@ std::size_t BlockStream::ReadSome(void* buf, std::size_t n) {
 
 void BlockStream::WriteBytes(const void*, std::size_t) { throw StreamError(kWriteError); }
 
-// ---- files -------------------------------------------------------------------------------------
+// ---- embedded blocks, and opening ---------------------------------------------------------------
 
 namespace {
-
-class FileStream : public Stream {
- public:
-  explicit FileStream(std::FILE* f) : f_(f) {}
-  ~FileStream() override { Close(); }
-
-  std::size_t ReadSome(void* buf, std::size_t n) override {
-    if (!f_) return 0;
-    std::size_t k = std::fread(buf, 1, n, f_);
-    pos_ += k;
-    return k;
-  }
-  void WriteBytes(const void* buf, std::size_t n) override {
-    if (!f_ || std::fwrite(buf, 1, n, f_) != n) throw StreamError(kWriteError);
-    pos_ += n;
-  }
-  void Flush() override {
-    if (f_ && std::fflush(f_) != 0) throw StreamError(kWriteError);
-  }
-  void Close() override {
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
-  }
-  std::size_t Pos() const override { return pos_; }
-  bool Eof() override {
-    if (!f_) return true;
-    int c = std::fgetc(f_);
-    if (c == EOF) return true;
-    std::ungetc(c, f_);
-    return false;
-  }
-
- private:
-  std::FILE* f_;
-  std::size_t pos_ = 0;
-};
 
 struct Block {
   const uint8_t* bytes;
@@ -151,14 +116,12 @@ Ref<Stream> ReadStream(const String& url) {
     if (it == embedded().end()) return nullptr;
     return std::make_shared<BlockStream>(it->second.bytes, it->second.size);
   }
-  std::FILE* f = std::fopen(ToUtf8(url).c_str(), "rb");
-  return f ? std::make_shared<FileStream>(f) : nullptr;
+  return OpenFileToRead(ToUtf8(url));
 }
 
 Ref<Stream> WriteStream(const String& url) {
   if (IsIncbin(url)) return nullptr;
-  std::FILE* f = std::fopen(ToUtf8(url).c_str(), "wb");
-  return f ? std::make_shared<FileStream>(f) : nullptr;
+  return OpenFileToWrite(ToUtf8(url));
 }
 
 void CloseStream(const Ref<Stream>& s) {

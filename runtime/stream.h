@@ -1,8 +1,11 @@
 // stream: byte streams over files, memory and blocks embedded in the executable, with the
 // little-endian primitives every stored format of the library is built from.
 // Error convention: a read that meets the end of the data throws StreamError("Error reading from
-// stream"); a failed write throws StreamError("Error writing to stream"). Opening gives nullptr on
-// failure. Nothing else throws.
+// stream"); a failed write throws StreamError("Error writing to stream"), and so does the Close of a
+// file being written that cannot be completed. Opening gives nullptr on failure. Nothing else throws.
+// A file is written beside its target and takes its place only when closed: until then, and for
+// good when any write, flush or the close fails (or the stream is dropped unclosed), the old file
+// stays as it was.
 //
 //   RegisterEmbedded("vemofont.ift", bytes, size);
 //   Ref<Stream> s = ReadStream(u"incbin::vemofont.ift");
@@ -42,6 +45,8 @@ class Stream {
   // Writes all n bytes or throws StreamError(kWriteError).
   virtual void WriteBytes(const void* buf, std::size_t n) = 0;
   virtual void Flush() {}
+  // Ends the stream; a second call does nothing. A file being written is completed here (see
+  // WriteStream), which may throw StreamError(kWriteError).
   virtual void Close() {}
   // Bytes consumed or written so far.
   virtual std::size_t Pos() const = 0;
@@ -103,8 +108,14 @@ void RegisterEmbedded(const String& name, const uint8_t* bytes, std::size_t size
 // ---- opening and closing -------------------------------------------------------------------
 // A file path or an "incbin::" name, opened for reading; nullptr when it cannot be opened.
 Ref<Stream> ReadStream(const String& url);
-// A file path, created or truncated for writing; nullptr when it cannot be created.
+// A file path to write: the bytes go to a new file beside it (in the same folder, named
+// ".NAME.XXXXXX"), which CloseStream flushes to the disk and renames over the path, keeping the old
+// file's permissions; a symbolic link keeps pointing at the file it named. A device, FIFO, socket or
+// /dev/ path (such as /dev/stdout) is written where it is. nullptr when the file cannot be created,
+// or exists and may not be written.
 Ref<Stream> WriteStream(const String& url);
+// Closes the stream. For a file being written, this is when it replaces the old one; a failure
+// throws StreamError(kWriteError) and leaves the old file as it was.
 void CloseStream(const Ref<Stream>& s);
 
 }  // namespace orbivane

@@ -1,5 +1,8 @@
-// Loading the embedded font, and rendering a 10 KB text into a pixmap.
+// Loading the embedded font, rendering a 10 KB text into a pixmap, and exporting the font.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "colour/blend.h"
 #include "font/font.h"
@@ -50,6 +53,20 @@ void BM_RenderTextToPixmap(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderTextToPixmap)->Unit(benchmark::kMillisecond);
+
+// Font::Export of the embedded font over the files of the last export (in the temporary folder):
+// the sheet and the metrics each written beside the old file, synced to the disk and renamed over.
+void BM_ExportEmbeddedFont(benchmark::State& state) {
+  Ref<Font> f = Embedded();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orbivane-export-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const String path = FromUtf8((dir / "vemofont.ift").string());
+  for (auto _ : state)
+    if (f->Export(path) != 0) return state.SkipWithError("the export failed");
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ExportEmbeddedFont)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace orbivane

@@ -1,10 +1,12 @@
 // The notepad driven headless: a scripted session types, undoes and saves, and the file on disk is
 // exactly the expected text; files the field cannot hold faithfully are refused untouched; a save
-// that fails leaves the old file as it was. RunNotepad runs the notepad's frame step with RunFrames
+// that fails (a folder it may not write, a full disk) leaves the old file as it was. RunNotepad runs the notepad's frame step with RunFrames
 // as the program does; on the headless backend onframe scripts each frame and closes the window
 // after the last (stopwatch_test.cpp shows the same pattern, and stepping frames one at a time).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +195,28 @@ TEST_F(Notepad, ASaveThatFailsLeavesTheOldFileAndSaysWhy) {
         std::fprintf(stderr, "status %d, title \"%s\"\n", status, t.c_str());
         const bool ok = status == 0 && t.find("*notes.txt - notepad - not saved: ") == 0 &&
                         t.find("Permission denied") != std::string::npos && Read() == "old text\n" &&
+                        std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Read(), "old text\n");
+}
+
+TEST_F(Notepad, ASaveOnAFullDiskLeavesTheOldFileAndSaysWhy) {
+  Write("old text\n");
+  // In a child process whose files may not grow at all, as on a full disk (the signal that would
+  // say so ignored).
+  EXPECT_EXIT(
+      {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none = {};  // NOTE: no braced list with a comma inside the macro's argument
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) std::exit(3);
+        String title;
+        const int status = Session().Type(u"new ").Save().Run(path, &title);
+        const std::string t = ToUtf8(title);
+        std::fprintf(stderr, "status %d, title \"%s\"\n", status, t.c_str());
+        const bool ok = status == 0 && t.find("*notes.txt - notepad - not saved: ") == 0 &&
+                        t.find("File too large") != std::string::npos && Read() == "old text\n" &&
                         std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1;
         std::exit(ok ? 0 : 1);
       },

@@ -226,6 +226,14 @@ TEST(PixmapText, ExportWritesSheetAndMetrics) {
   // A ".dat" that cannot be created: -1, and no file appears.
   EXPECT_EQ(f->Export(FromUtf8((dir / "missing" / "x.ift").string())), -1);
   EXPECT_FALSE(fs::exists(dir / "missing"));
+
+  // Regression: a sheet that could not be saved was not reported. Now it is, by name, and the
+  // metrics are written all the same.
+  fs::create_directories(dir / "sheetless.png");
+  String failed;
+  EXPECT_EQ(f->Export(FromUtf8((dir / "sheetless.ift").string()), &failed), -1);
+  EXPECT_EQ(ToUtf8(failed), (dir / "sheetless.png").string());
+  EXPECT_EQ(FileBytes(dir / "sheetless.dat"), plain);
 }
 
 TEST(PixmapText, Comparisons) {
