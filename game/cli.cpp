@@ -2,7 +2,9 @@
 #include "game/cli.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "game/program.h"
@@ -39,6 +41,15 @@ const OptionSpec* FindOption(const std::string& name) {
   for (const OptionSpec& o : kOptions)
     if (name == o.name) return &o;
   return nullptr;
+}
+
+// status, once out has taken everything written to it; else 1, said in one line on err.
+int Written(std::ostream& out, std::ostream& err, int status) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  err << "orbivane: cannot write to standard output" << (errno ? ": " + std::string(std::strerror(errno)) : "") << "\n";
+  return 1;
 }
 
 CommandLine UsageError(std::string why) {
@@ -120,8 +131,8 @@ std::string HelpText() {
       "Shared board: --board and --name, else the lines board.url=URL and board.name=NAME of the same\n"
       "file; the seed prompt then shows today's three fastest. A board that does not answer is said\n"
       "once, and the game plays on.\n"
-      "Exit status: 0; 1 when no window can be opened or --records cannot read the records; 2 when\n"
-      "the command line is refused.\n";
+      "Exit status: 0; 1 when no window can be opened, --records cannot read the records or standard\n"
+      "output cannot be written; 2 when the command line is refused.\n";
   return text;
 }
 
@@ -132,12 +143,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   switch (c.action) {
     case CommandLine::Action::Help:
       out << HelpText();
-      return 0;
+      return Written(out, err, 0);
     case CommandLine::Action::Version:
       out << VersionText();
-      return 0;
+      return Written(out, err, 0);
     case CommandLine::Action::Records:
-      return ListRecords(RecordsPath(), c.recordsseed, out, err);
+      return Written(out, err, ListRecords(RecordsPath(), c.recordsseed, out, err));
     case CommandLine::Action::Usage:
       err << "orbivane: " << c.error << "\n" << HelpText();
       return 2;

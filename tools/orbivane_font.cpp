@@ -10,12 +10,19 @@
 //
 // Exit status: 0 on success, 1 when a file cannot be read, written or understood, 2 on a usage
 // error. Every failure prints one line on standard error.
+// Files read are regular files of at most 256 MiB; a file written takes the place of the old one
+// only once it is whole (WriteStream), and standard output is checked like any file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,7 +86,52 @@ int ToInt(const std::string& option, const std::string& text) {
   Usage(option + " wants a whole number, not \"" + text + "\"");
 }
 
+// The most a file the tool reads may hold: the largest font collections are a few tens of MiB.
+constexpr off_t kMaxInput = off_t(256) << 20;
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+std::string TooLarge(const std::string& path) { return path + " is larger than 256 MiB, the most orbivane-font reads"; }
+
+// A descriptor open on path, which must be a regular file of at most kMaxInput bytes (*size).
+// NOTE: O_NONBLOCK, so that a FIFO is refused instead of waited on; a regular file ignores it.
+int OpenInput(const std::string& path, off_t* size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || st.st_size > kMaxInput) {
+    close(fd);
+    Fail(regular ? TooLarge(path) : path + " is not a regular file");
+  }
+  *size = st.st_size;
+  return fd;
+}
+
+// The bytes of a regular file of at most kMaxInput bytes.
+std::string ReadWholeFile(const std::string& path) {
+  off_t size = 0;
+  const Descriptor d{OpenInput(path, &size)};
+  std::string bytes;
+  bytes.reserve(std::size_t(size));
+  char buf[1 << 16];
+  for (ssize_t n; (n = read(d.fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("cannot read " + path + ": " + std::strerror(errno));
+    if (off_t(bytes.size()) + n > kMaxInput) Fail(TooLarge(path));  // it grew meanwhile
+    bytes.append(buf, std::size_t(n));
+  }
+  return bytes;
+}
+
 Ref<Font> LoadFontFile(const std::string& path) {
+  off_t size = 0;
+  close(OpenInput(path, &size));  // what the font reader then opens is a regular file of a bounded size
   FontLoad load = LoadFontWithReason(FromUtf8(path));
   if (!load) Fail(ToUtf8(load.reason));
   return load.font;
@@ -131,7 +183,8 @@ void Info(const Args& a) {
 void Export(const Args& a) {
   if (a.words.size() != 2) Usage("export takes a font file and an output path");
   Ref<Font> f = LoadFontFile(a.words[0]);
-  if (f->Export(FromUtf8(a.words[1])) != 0) Fail("cannot write the metrics file for " + a.words[1]);
+  String failed;
+  if (f->Export(FromUtf8(a.words[1]), &failed) != 0) Fail("cannot write " + ToUtf8(failed));
 }
 
 uint32_t ParseColour(const std::string& text) {
@@ -164,15 +217,6 @@ void Render(const Args& a) {
   setblendmode(mode, 15);
   f->Draw(text, 0, 0, Font::LALIGN, box, 1, 1, out);
   if (!SavePixmapPNG(out, FromUtf8(a.words[2]), 9)) Fail("cannot write " + a.words[2]);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot open " + path);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) Fail("cannot read " + path);
-  return bytes.str();
 }
 
 FaceOptions BuildOptions(const Args& a, Font::Sheet& sheet) {
@@ -237,12 +281,17 @@ void Build(const Args& a) {
   if (!out) Fail("cannot create " + a.words[1]);
   try {
     out->WriteBytes(file.Bytes().data(), file.Bytes().size());
-    out->Flush();
-  } catch (const StreamError&) {
     CloseStream(out);
-    Fail("cannot write " + a.words[1]);
+  } catch (const StreamError&) {
+    Fail("cannot write " + a.words[1]);  // the old file, if any, stays as it was
   }
-  CloseStream(out);
+}
+
+// Standard output, once written: a failed write or flush (a full disk) is a failure like any other.
+void FlushOutput() {
+  errno = 0;
+  std::cout.flush();
+  if (!std::cout) Fail("cannot write to standard output" + (errno ? ": " + std::string(std::strerror(errno)) : ""));
 }
 
 int Run(int argc, char** argv) {
@@ -259,6 +308,7 @@ int Run(int argc, char** argv) {
   else if (cmd == "--help" || cmd == "-h" || cmd == "help") std::cout << kUsage;
   else if (cmd == "--version") std::cout << "orbivane-font " ORBIVANE_VERSION "\n";
   else Usage("unknown command " + cmd);
+  FlushOutput();
   return 0;
 }
 
@@ -272,5 +322,8 @@ int main(int argc, char** argv) {
     std::cerr << "orbivane-font: " << f.message << "\n";
     if (f.status == 2) std::cerr << orbivane::kUsage;
     return f.status;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "orbivane-font: out of memory\n";
+    return 1;
   }
 }

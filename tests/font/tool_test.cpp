@@ -1,5 +1,10 @@
 // The orbivane-font tool end to end: each command, and the errors a user meets.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +33,48 @@ class FontTool : public ::testing::Test {
   fs::path Out(const std::string& name) const { return dir_ / name; }
 
   Result Run(const std::vector<std::string>& args) const {
-    return testing::RunProgram("", ORBIVANE_FONT_TOOL, args, dir_);
+    return testing::RunProgram("timeout 60", ORBIVANE_FONT_TOOL, args, dir_);
+  }
+  // Runs the tool from sh once sh has run setup (e.g. "exec >/dev/full").
+  Result RunAfter(const std::string& setup, const std::vector<std::string>& args) const {
+    return testing::RunProgram("sh -c " + testing::ShellQuoted(setup + "; exec \"$@\"") + " sh", ORBIVANE_FONT_TOOL,
+                               args, dir_);
+  }
+  // Runs the tool as on a full disk: no file may grow (the signal that would say so ignored). Its
+  // standard error comes through a pipe, which the limit leaves alone.
+  Result RunOnAFullDisk(const std::vector<std::string>& args) const {
+    int err[2];
+    if (pipe(err) != 0) return {-1, "", "no pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_FSIZE, &none);
+      dup2(err[1], 2);
+      close(err[0]);
+      close(err[1]);
+      std::vector<std::string> words = {ORBIVANE_FONT_TOOL};
+      words.insert(words.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(err[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", said};
+  }
+  // Names in the scratch folder starting with a dot: temporary files left behind.
+  int Hidden() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) n += e.path().filename().string()[0] == '.';
+    return n;
   }
 
   std::string font_ = std::string(ORBIVANE_ASSETS_DIR) + "/vemofont.ift";
@@ -232,6 +278,83 @@ TEST_F(FontTool, BuildReproducesTheEmbeddedFont) {
   ASSERT_EQ(std::make_pair(pa->Width(), pa->Height()), std::make_pair(pb->Width(), pb->Height()));
   for (int y = 0; y < pa->Height(); ++y)
     ASSERT_EQ(std::memcmp(pa->Row(y), pb->Row(y), std::size_t(pa->Width()) * 4), 0) << "row " << y;
+}
+
+// Regression: on a full disk, export said nothing and left files of 0 bytes (over an old sheet, one
+// cut off before its end), and build and render left a cut-off file in place of the old one.
+TEST_F(FontTool, AFullDiskLeavesTheOldFilesAndSaysSo) {
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<std::string> files;  // there before, and left as they were
+    std::string fails;               // the file named
+  } rows[] = {
+      {{"export", font_, Out("sheet.ift").string()}, {"sheet.png", "sheet.dat"}, "sheet.png"},
+      {{"build", bdf_, Out("built.ift").string()}, {"built.ift"}, "built.ift"},
+      {{"render", font_, "Hello, full disk", Out("text.png").string()}, {"text.png"}, "text.png"},
+  };
+  for (const Row& row : rows) {
+    for (const std::string& f : row.files) std::ofstream(Out(f), std::ios::binary) << "old " << f;
+    Result r = RunOnAFullDisk(row.args);
+    EXPECT_EQ(r.status, 1) << row.args[0];
+    EXPECT_EQ(r.err, "orbivane-font: cannot write " + Out(row.fails).string() + "\n") << row.args[0];
+    for (const std::string& f : row.files) EXPECT_EQ(Slurp(Out(f)), "old " + f) << row.args[0];
+    EXPECT_EQ(Hidden(), 0) << row.args[0] << ": a temporary file is left";
+  }
+}
+
+// Regression: help, the version and info said nothing and exited 0 when standard output was full.
+TEST_F(FontTool, StandardOutputThatCannotBeWrittenIsAFailure) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"info", font_}, {"--help"}, {"--version"}}) {
+    Result r = RunAfter("exec >/dev/full", args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "orbivane-font: cannot write to standard output: No space left on device\n") << args[0];
+  }
+}
+
+// Regression: build read /dev/zero until the memory ran out (then aborted), and a FIFO until
+// something wrote to it.
+TEST_F(FontTool, ReadsOnlyRegularFilesUpTo256MiB) {
+  ASSERT_EQ(mkfifo(Out("fifo").c_str(), 0600), 0);
+  std::ofstream(Out("huge.ttf"), std::ios::binary) << "";
+  fs::resize_file(Out("huge.ttf"), (std::uintmax_t(256) << 20) + 1);  // sparse: it costs no disk
+  const std::string fifo = Out("fifo").string(), huge = Out("huge.ttf").string();
+  struct Row {
+    std::vector<std::string> args;
+    std::string message;
+  } rows[] = {
+      {{"build", "/dev/zero", Out("z.ift").string(), "--size", "10"}, "/dev/zero is not a regular file"},
+      {{"build", fifo, Out("f.ift").string(), "--size", "10"}, fifo + " is not a regular file"},
+      {{"info", fifo}, fifo + " is not a regular file"},
+      {{"info", dir_.string()}, dir_.string() + " is not a regular file"},
+      {{"build", huge, Out("h.ift").string(), "--size", "10"}, huge + " is larger than 256 MiB, the most orbivane-font reads"},
+      {{"render", huge, "x", Out("h.png").string()}, huge + " is larger than 256 MiB, the most orbivane-font reads"},
+  };
+  for (const Row& row : rows) {
+    Result r = Run(row.args);
+    EXPECT_EQ(r.status, 1) << row.args[1];
+    EXPECT_EQ(r.err, "orbivane-font: " + row.message + "\n") << row.args[1];
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBIVANE_TOOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBIVANE_TOOL_ASAN 1
+#endif
+#endif
+
+// Regression: memory running out aborted the tool (status 134) instead of a line and status 1.
+TEST_F(FontTool, MemoryRunningOutIsOneLineAndStatus1) {
+#ifdef ORBIVANE_TOOL_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  std::ofstream(Out("big.ttf"), std::ios::binary) << "";
+  fs::resize_file(Out("big.ttf"), std::uintmax_t(200) << 20);
+  Result r = RunAfter("ulimit -v 150000", {"build", Out("big.ttf").string(), Out("b.ift").string(), "--size", "10"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "orbivane-font: out of memory\n");
 }
 
 }  // namespace

@@ -15,16 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the program with the arguments, no display, and an empty temporary data folder and home
-// (made ready by prepare, when given, before the run); *wrote tells whether anything appeared in
-// either. A run that takes more than 20 s is ended (status 124).
+// (made ready by prepare, when given, before the run), from sh once sh has run setup (shell words);
+// *wrote tells whether anything appeared in either folder. A run that takes more than 20 s is ended
+// (status 124).
 template <typename Prepare = void (*)(const fs::path&)>
-ProgramResult RunOrbivane(const std::vector<std::string>& args, bool* wrote, Prepare prepare = [](const fs::path&) {}) {
+ProgramResult RunOrbivane(const std::vector<std::string>& args, bool* wrote, Prepare prepare = [](const fs::path&) {},
+                          const std::string& setup = ":") {
   const fs::path dir = ScratchDir("orbivane-cli");
   fs::create_directories(dir / "data");
   fs::create_directories(dir / "home");
   prepare(dir / "data");
   const std::string prefix = "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
-                             ShellQuoted((dir / "data").string()) + " HOME=" + ShellQuoted((dir / "home").string());
+                             ShellQuoted((dir / "data").string()) + " HOME=" + ShellQuoted((dir / "home").string()) +
+                             " sh -c " + ShellQuoted(setup + "; exec \"$@\"") + " sh";
   ProgramResult r = RunProgram(prefix, ORBIVANE_GAME, args, dir);
   *wrote = !fs::is_empty(dir / "data") || !fs::is_empty(dir / "home");
   fs::remove_all(dir);
@@ -70,6 +73,18 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
       EXPECT_EQ(r.err, "") << note;
     }
     EXPECT_FALSE(wrote) << note << ": no game was played, so no records file";
+  }
+}
+
+// Regression: help, the version and the records said nothing and exited 0 when standard output was
+// full.
+TEST(OrbivaneProgram, StandardOutputThatCannotBeWrittenIsAFailure) {
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"--version"}, {"--records"}}) {
+    bool wrote = false;
+    ProgramResult r = RunOrbivane(args, &wrote, [](const fs::path&) {}, "exec >/dev/full");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "orbivane: cannot write to standard output: No space left on device\n") << args[0];
   }
 }
 
