@@ -5,9 +5,13 @@
 // 32-bit wrap, so the run crosses it. Memory in use is sampled at every percent of the run; the run
 // fails when the last 90 % ever holds more than the first 10 % did (plus a small allowance), or when
 // LeakSanitizer finds a leak.
+// The records are on, in a folder of the soak's own: the player leaves a game only once it has won
+// it, so every game writes a win, and at the end the file must read back whole with every win the
+// player saw. --no-records plays without them, leaving games at any time.
 //
-//   orbivane_soak [HOURS [SEED]]        e.g. orbivane_soak 24 1
+//   orbivane_soak [HOURS [SEED [--no-records]]]        e.g. orbivane_soak 24 1
 #include <malloc.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +19,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,7 +74,9 @@ enum Key { kBack = 8, kEnter = 13, kShift = 160, kCtrl = 162, kEscape = 27, kLef
 
 class Player {
  public:
-  Player(HeadlessBackend& h, uint64_t seed, uint32_t total_ms) : h_(h), rng_(seed), total_(total_ms) {
+  // finish: leave a game only once it is won.
+  Player(HeadlessBackend& h, uint64_t seed, uint32_t total_ms, bool finish)
+      : h_(h), rng_(seed), total_(total_ms), finish_(finish) {
     start_ = uint32_t(h.clock);
   }
 
@@ -113,6 +121,7 @@ class Player {
   }
 
   bool Flat() const { return late_peak_ <= early_peak_ + kAllowance; }
+  int64_t wins() const { return wins_; }
 
  private:
   bool Chance(int num, int den) { return std::uniform_int_distribution<int>(1, den)(rng_) <= num; }
@@ -214,7 +223,8 @@ class Player {
     if (Chance(1, 3000)) Tap(std::vector<int>{'A', 13, 8, 32}[Between(0, 3)]);
     CountWin();
     // A game lasts minutes on average, now and then much longer.
-    if (Chance(1, long_game_ ? 60000 : 6000)) Hold(kEscape, Between(1, 4)), long_game_ = Chance(1, 10);
+    const bool may_leave = !finish_ || won_game_ == games_;
+    if (Chance(1, long_game_ ? 60000 : 6000) && may_leave) Hold(kEscape, Between(1, 4)), long_game_ = Chance(1, 10);
   }
 
   // A world disc of the last frame (discs are the ovals that are not white owner rings).
@@ -239,6 +249,7 @@ class Player {
   HeadlessBackend& h_;
   std::mt19937_64 rng_;
   uint32_t total_, start_ = 0;
+  bool finish_;
   bool closing_ = false, was_in_game_ = false, long_game_ = false;
   int64_t frames_ = 0, games_ = 0, world_clicks_ = 0, wins_ = 0, won_game_ = -1;
   std::vector<std::pair<int64_t, int>> held_keys_;
@@ -250,13 +261,46 @@ class Player {
   int64_t at10_ = 0, at100_ = 0, early_peak_ = 0, late_peak_ = 0, rss10_ = 0, rss100_ = 0;
 };
 
+// The records, kept as the game keeps them, in a folder of the soak's own that goes at the end.
+class SoakRecords {
+ public:
+  ~SoakRecords() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  bool Open() {
+    std::string dir = (std::filesystem::temp_directory_path() / "orbivane-soak-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return false;
+    dir_ = dir;
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    OpenRecords(std::cerr);
+    return program().records != nullptr;
+  }
+  // Closes the store, then reads the file back: it must be whole and hold every win the player saw.
+  bool Check(int64_t wins) {
+    program().records.reset();  // the wins still waiting are written, then the file is closed
+    std::string why;
+    auto store = RecordStore::OpenToRead(RecordsPath(), &why);
+    auto bests = store ? store->Bests() : std::nullopt;
+    int64_t kept = 0;
+    for (const SeedBest& b : bests ? *bests : std::vector<SeedBest>{}) kept += b.wins;
+    std::printf("records: %" PRId64 " wins kept of %" PRId64 " won, over %zu seeds%s%s\n", kept, wins,
+                bests ? bests->size() : 0, why.empty() ? "" : "; ", why.c_str());
+    return bests && kept == wins;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double hours = argc > 1 ? std::atof(argv[1]) : 24.0;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
-  if (!(hours > 0 && hours <= 500)) {
-    std::fprintf(stderr, "usage: orbivane_soak [HOURS (0..500]] [SEED]\n");
+  const bool records = !(argc > 3 && std::string(argv[3]) == "--no-records");
+  if (!(hours > 0 && hours <= 500) || (argc > 3 && records) || argc > 4) {
+    std::fprintf(stderr, "usage: orbivane_soak [HOURS (0..500] [SEED [--no-records]]]\n");
     return 2;
   }
   HeadlessBackend& h = InstallHeadless();
@@ -267,7 +311,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbivane_soak: %s\n", why.c_str());
     return 1;
   }
-  Player player(h, seed, uint32_t(hours * 3600.0 * 1000.0));
+  SoakRecords kept;
+  if (records && !kept.Open()) {
+    std::fprintf(stderr, "orbivane_soak: the records do not open\n");
+    return 1;
+  }
+  Player player(h, seed, uint32_t(hours * 3600.0 * 1000.0), records);
   h.onframe = [&player](HeadlessBackend&) { player.OnFrame(); };
 
   const auto began = std::chrono::steady_clock::now();
@@ -279,6 +328,7 @@ int main(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   h.onframe = nullptr;
 
+  const bool whole = !records || kept.Check(player.wins());
   bool leaks = false;
 #ifdef SOAK_ASAN
   leaks = __lsan_do_recoverable_leak_check() != 0;
@@ -286,5 +336,5 @@ int main(int argc, char** argv) {
   player.Report(seconds, leaks);
   const bool flat = player.Flat();
   std::printf("memory: %s\n", flat ? "flat" : "GREW over the last 90 %");
-  return flat && !leaks ? 0 : 1;
+  return flat && !leaks && whole ? 0 : 1;
 }
