@@ -33,7 +33,7 @@ void AskToday();
 // Takes up the board's answers; once a frame.
 void PollBoard();
 // Today's fastest as the prompt shows them: a heading naming today's seed ("Today's galaxy,
-// 2027-01-03:"), then "1st ada 50:00 s" and so on, once the board has answered; none without a
+// 2027-01-03:"), then "1st ada 50.00 s" and so on, once the board has answered; none without a
 // board, before its answer, or when today has no win yet.
 std::vector<String> TodayLines();
 

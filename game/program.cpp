@@ -77,7 +77,7 @@ int32_t seedfromtext(String& text) {
 }
 
 String elapsedtext(int32_t ms) {
-  return IntToString(ms / 1000) + u":" + padleft(IntToString((ms / 10) % 100), u"0", 2);
+  return IntToString(ms / 1000) + u"." + padleft(IntToString((ms / 10) % 100), u"0", 2);
 }
 
 // ---- one game ----------------------------------------------------------------------------------

@@ -103,7 +103,8 @@ class game {
 // blank), seeds the generator, and a galaxy is generated from it.
 Ref<game> StartGame(const String& typed);
 
-// "seconds:hundredths", hundredths with two digits: 83456 ms gives "83:45".
+// Seconds with two decimals, "seconds.hundredths" (cut, not rounded): 83456 ms gives "83.45". The
+// game writes every time this way, with " s" after it, so that nobody reads it as minutes.
 String elapsedtext(int32_t ms);
 
 }  // namespace orbivane

@@ -45,7 +45,7 @@ std::string LocalDate(int64_t utcms) {
   return buf;
 }
 
-// "83:45 s"
+// "83.45 s"
 std::string Time(int32_t ms) { return ToUtf8(elapsedtext(ms)) + " s"; }
 
 std::string PadLeft(const std::string& s, std::size_t width) {
@@ -64,7 +64,7 @@ std::size_t Widest(const std::vector<Row>& rows, F f) {
   return w;
 }
 
-//   "hello"    83:45 s  3 wins  last won 2026-12-15 10:30
+//   "hello"    83.45 s  3 wins  last won 2026-12-15 10:30
 void PrintBests(const std::vector<SeedBest>& bests, std::ostream& out) {
   auto seed = [](const SeedBest& b) { return Quoted(b.seed); };
   auto time = [](const SeedBest& b) { return Time(b.ms); };
@@ -76,7 +76,7 @@ void PrintBests(const std::vector<SeedBest>& bests, std::ostream& out) {
   }
 }
 
-//    83:45 s  2026-12-15 10:30  version 1.0.0  best
+//    83.45 s  2026-12-15 10:30  version 1.0.0  best
 void PrintWins(const std::vector<Win>& wins, std::ostream& out) {
   // The best is the fastest; of equal times, the first one played (the last listed).
   std::size_t best = 0;

@@ -55,7 +55,7 @@ class seedprompt : public Screen {
 // The seed prompt offering the last seed played (program().seedtext).
 Ref<Screen> PromptScreen();
 
-// The line the prompt shows under its field for the text typed: "Best: 83:45 s (3 wins)" for the
+// The line the prompt shows under its field for the text typed: "Best: 83.45 s (3 wins)" for the
 // seed it makes (lower case), empty for a blank text, a seed with no win, or records off.
 String BestLine(const String& typed);
 // Why the seed prompt could not have taken text, as typed or as pre-filled after a game (lower

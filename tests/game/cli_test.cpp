@@ -324,15 +324,15 @@ class RecordsListing : public ::testing::Test {
 TEST_F(RecordsListing, PrintsEverySeedFastestFirstThenTheWinsOfOne) {
   Fill();
   EXPECT_EQ(Listing({"--records"}),
-            "\"say \\\"hi\\\"\\x1b[31m\"    5:00 s  1 win   last won 2025-12-06 05:46\n"
-            "\"hello\"                83:45 s  3 wins  last won 2025-12-08 05:46\n"
-            "\"nova 7\"              120:02 s  1 win   last won 2025-12-06 05:47\n");
+            "\"say \\\"hi\\\"\\x1b[31m\"    5.00 s  1 win   last won 2025-12-06 05:46\n"
+            "\"hello\"                83.45 s  3 wins  last won 2025-12-08 05:46\n"
+            "\"nova 7\"              120.02 s  1 win   last won 2025-12-06 05:47\n");
 
   // The seed as the game takes it: lower case.
   EXPECT_EQ(Listing({"--records", "HeLLo"}),
-            "100:00 s  2025-12-08 05:46  version 1.2.0\n"
-            " 90:00 s  2025-12-07 05:46  version 1.0.0\n"
-            " 83:45 s  2025-12-06 05:46  version 1.0.0  best\n");
+            "100.00 s  2025-12-08 05:46  version 1.2.0\n"
+            " 90.00 s  2025-12-07 05:46  version 1.0.0\n"
+            " 83.45 s  2025-12-06 05:46  version 1.0.0  best\n");
 
   EXPECT_EQ(Listing({"--records=Nobody"}), "No wins recorded for seed \"nobody\".\n");
 }
@@ -367,12 +367,12 @@ TEST_F(RecordsListing, HandEditedValuesPrintSafely) {
                      " ('odd', 0, 99999999999, 9000000000000000000, char(10, 27) || 'y'),"
                      " ('odd', 0, 'soon', -1, '')"));
   EXPECT_EQ(Listing({"--records", "odd"}),
-            "2147483:64 s  285200616-07-24 16:00  version \\x0a\\x1by\n"
-            "      0:00 s  1970-01-01 00:00  version x\n"
-            "      0:00 s  1969-12-31 23:59  version            best\n");
+            "2147483.64 s  285200616-07-24 16:00  version \\x0a\\x1by\n"
+            "      0.00 s  1970-01-01 00:00  version x\n"
+            "      0.00 s  1969-12-31 23:59  version            best\n");
   const std::string all = Listing({"--records"});
   EXPECT_EQ(all.rfind("\"odd\"", 0), 0u) << all;
-  EXPECT_NE(all.find(" 0:00 s  3 wins  last won 285200616-07-24 16:00\n"), std::string::npos) << all;
+  EXPECT_NE(all.find(" 0.00 s  3 wins  last won 285200616-07-24 16:00\n"), std::string::npos) << all;
 }
 
 // --no-records: the games play on and no records file is made; without it, a won game leaves one.

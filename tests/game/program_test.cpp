@@ -69,7 +69,7 @@ TEST_F(Program, ElapsedTextShowsSecondsAndHundredths) {
   struct Row {
     int32_t ms;
     const char16_t* text;
-  } rows[] = {{0, u"0:00"}, {5, u"0:00"}, {1234, u"1:23"}, {61050, u"61:05"}, {83456, u"83:45"}};
+  } rows[] = {{0, u"0.00"}, {5, u"0.00"}, {1234, u"1.23"}, {61050, u"61.05"}, {83456, u"83.45"}, {331809, u"331.80"}};
   for (const Row& row : rows) EXPECT_EQ(elapsedtext(row.ms), row.text) << row.ms;
 }
 
@@ -143,7 +143,7 @@ TEST_F(Program, DisplayDrawsPanelsAndTexts) {
     float x, y;
     int r, g, b;
   } rows[] = {
-      {u"Resources:", 8, 4, 255, 255, 255},    {u"Elapsed: 83:45 s", 8, 66, 255, 255, 255},
+      {u"Resources:", 8, 4, 255, 255, 255},    {u"Elapsed: 83.45 s", 8, 66, 255, 255, 255},
       {u"Seed: abc", 8, 581, 255, 255, 255},   {u"R: 1", 8, 18, 220, 20, 30},
       {u"G: 1", 8, 34, 0, 185, 40},            {u"B: 1", 8, 50, 0, 95, 235},
   };

@@ -166,8 +166,8 @@ TEST_F(PromptWithRecords, ShowsTheBestOfTheSeedAsTypedAndNothingForOthers) {
     std::vector<const char16_t*> shown;  // the best line of each frame, in order
   } rows[] = {
       {u"", u"", {u""}},  // blank: nothing
-      {u"nova 7", u"", {u"Best: 120:02 s (1 win)"}},
-      {u"", u"HeLLo!", {u"", u"", u"", u"", u"Best: 83:45 s (3 wins)", u""}},
+      {u"nova 7", u"", {u"Best: 120.02 s (1 win)"}},
+      {u"", u"HeLLo!", {u"", u"", u"", u"", u"Best: 83.45 s (3 wins)", u""}},
       {u"unknown", u"", {u""}},
   };
   for (const Row& row : rows) {
@@ -197,7 +197,7 @@ TEST_F(PromptWithRecords, DrawsTheBestLineAfterAnUnchangedPrompt) {
   const DrawList with = frame_of(u"hello");
   auto records = std::move(program().records);
   const DrawList without = frame_of(u"hello");
-  ASSERT_EQ(BestShown(with), u"Best: 83:45 s (3 wins)");
+  ASSERT_EQ(BestShown(with), u"Best: 83.45 s (3 wins)");
   ASSERT_GT(with.size(), without.size());
   auto describe = [](const DrawCommand& c) {
     std::ostringstream o;
