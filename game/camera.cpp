@@ -99,6 +99,110 @@ float ScreenFloat(double v) {
   return static_cast<float>(v);
 }
 
+// ---- the whole galaxy ----------------------------------------------------------------------------
+namespace {
+
+// The zoom kept within [lo, hi]; a zoom that is no number stays as it is.
+double Limited(double z, double lo, double hi) { return z < lo ? lo : z > hi ? hi : z; }
+
+// The zoom went from `from` to the camera's while it is dragged: the galaxy point under the
+// pointer (px, py) stays under it, and the drag goes on from there.
+void ZoomAbout(camera& c, int32_t px, int32_t py, double from) {
+  if (!(from > 0) || !std::isfinite(from) || !std::isfinite(c.zoom)) return;
+  const double halfw = GraphicsWidth() / 2, halfh = GraphicsHeight() / 2;
+  const double gx = (px - halfw + c.x) / from, gy = (py - halfh + c.y) / from;
+  c.x = gx * c.zoom + halfw - px;
+  c.y = gy * c.zoom + halfh - py;
+  const MouseState& m = mouse();
+  c.opanx = c.x - c.panx + m.mousex;
+  c.opany = c.y - c.pany + m.mousey;
+}
+
+// Room a world takes round its centre at zoom z: its disc, an owner's ring, the margin.
+double Reach(double baseradius, double z) { return std::max(16.0, baseradius * z) + 5.0 + kMargin; }
+
+// The squared distance from (px, py) to the nearest point of box b (0 inside it).
+double DistanceSq(const Box& b, double px, double py) {
+  const double dx = std::max({b.x - px, 0.0, px - (b.x + b.w)});
+  const double dy = std::max({b.y - py, 0.0, py - (b.y + b.h)});
+  return dx * dx + dy * dy;
+}
+
+struct Extent {
+  double minx = 0, maxx = 0, miny = 0, maxy = 0;
+};
+
+Extent WorldsExtent(const map& m) {
+  Extent e{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+  for (const auto& w : m.worlds) {
+    e.minx = std::min(e.minx, w->x), e.maxx = std::max(e.maxx, w->x);
+    e.miny = std::min(e.miny, w->y), e.maxy = std::max(e.maxy, w->y);
+  }
+  return e;
+}
+
+// Every disc at zoom z, its extent centred on the area's centre, inside the area (and, with
+// covered, clear of every covered box).
+bool Fits(const map& m, const Extent& e, const Box& area, const std::vector<Box>* covered, double baseradius,
+          double z) {
+  const double reach = Reach(baseradius, z), cx = area.x + area.w / 2.0, cy = area.y + area.h / 2.0;
+  const double midx = (e.minx + e.maxx) / 2, midy = (e.miny + e.maxy) / 2;
+  if ((e.maxx - midx) * z + reach > area.w / 2.0 || (e.maxy - midy) * z + reach > area.h / 2.0) return false;
+  if (!covered) return true;
+  for (const auto& w : m.worlds) {
+    const double sx = (w->x - midx) * z + cx, sy = (w->y - midy) * z + cy;
+    for (const Box& b : *covered)
+      if (DistanceSq(b, sx, sy) < reach * reach) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+View WholeGalaxyView(const map& m, const Box& area, const std::vector<Box>& covered, double baseradius,
+                     int halfw, int halfh) {
+  if (m.worlds.IsEmpty()) return {};
+  const Extent e = WorldsExtent(m);
+  // The largest zoom at which the discs fit the area (they do more easily the smaller it is),
+  // then smaller ones until they are clear of the covered boxes too.
+  double lo = 1e-6, hi = 1e3;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (Fits(m, e, area, nullptr, baseradius, mid) ? lo : hi) = mid;
+  }
+  double z = lo;
+  for (int i = 0; i < 400 && !Fits(m, e, area, &covered, baseradius, z); ++i) z *= 0.98;
+  if (!Fits(m, e, area, &covered, baseradius, z)) z = lo;  // no zoom clears them: fit the area alone
+  const double midx = (e.minx + e.maxx) / 2, midy = (e.miny + e.maxy) / 2;
+  // NOTE: whole pixels, so that a drag by whole pixels moves every shape by exactly that much.
+  return {z, std::round(midx * z + halfw - (area.x + area.w / 2.0)),
+          std::round(midy * z + halfh - (area.y + area.h / 2.0))};
+}
+
+void camera::FitWhole(const Box& area, const std::vector<Box>& coveredboxes) {
+  if (!target) return;
+  const bool athome = !home || view() == *home;
+  home = WholeGalaxyView(*target, area, coveredboxes, baseradius, GraphicsWidth() / 2, GraphicsHeight() / 2);
+  minzoom = home->zoom / (zoomspeed * zoomspeed);
+  maxzoom = std::max(home->zoom * zoomspeed * zoomspeed,
+                     std::min(area.w, area.h) / (kWorldsAcross * kWorldSpacing));
+  if (athome) {
+    GoHome();
+  } else {
+    zoom = Limited(zoom, minzoom, maxzoom);
+  }
+}
+
+void camera::GoHome() {
+  if (!home) {
+    zoom = 1.0;
+    return;
+  }
+  zoom = home->zoom;
+  x = home->x;
+  y = home->y;
+}
+
 // ---- camera ------------------------------------------------------------------------------------
 double camera::originx() const { return static_cast<double>(GraphicsWidth() / 2) - x; }
 double camera::originy() const { return static_cast<double>(GraphicsHeight() / 2) - y; }
@@ -106,12 +210,14 @@ double camera::radius() const { return std::max(16.0, baseradius * zoom); }
 
 int32_t camera::update(const Ref<player>& p) {
   const MouseState& m = mouse();
+  const double before = zoom;
   if (m.mousewheel > 0) {
-    zoom = zoom / zoomspeed;
+    zoom = Limited(zoom / zoomspeed, minzoom, maxzoom);
   } else if (m.mousewheel < 0) {
-    zoom = zoom * zoomspeed;
+    zoom = Limited(zoom * zoomspeed, minzoom, maxzoom);
   }
-  if (m.mousehit[3]) zoom = 1.0;
+  if (zoom != before && m.mousedown[2] && !m.mousehit[2]) ZoomAbout(*this, m.mousex, m.mousey, before);
+  if (m.mousehit[3]) GoHome();
   if (m.mousehit[2]) {
     panx = m.mousex;
     pany = m.mousey;
@@ -124,7 +230,10 @@ int32_t camera::update(const Ref<player>& p) {
   if (!target) return 0;
 
   const double ox = originx(), oy = originy(), r = radius();
-  over = target->mouseover(ox, oy, zoom, r);
+  const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const Box& b) {
+    return b.Holds(static_cast<float>(m.mousex), static_cast<float>(m.mousey));
+  });
+  over = hidden ? nullptr : target->mouseover(ox, oy, zoom, r);
   target->render(ox, oy, zoom, r, over, p, marks);
   if (over && m.mouserelease[1]) purchase(over, p);
   return 0;

@@ -1,4 +1,4 @@
-// A game as a screen: its frame, its keys, its sounds.
+// A game as a screen: its frame, its keys, its controls and its sounds.
 #include "game/gamescreen.h"
 
 #include <memory>
@@ -11,6 +11,25 @@
 
 namespace orbivane {
 
+void GameScreen::Layout() {
+  const float W = static_cast<float>(GraphicsWidth()), H = static_cast<float>(GraphicsHeight());
+  covered_ = HudPanels();
+  controls_.clear();
+  if (TouchScreen()) {
+    // NOTE: a finger has no middle button and no Escape: the two are buttons at the top right.
+    float x = W - kMargin;
+    for (const char16_t* label : {u"Leave", u"Whole galaxy"}) {
+      const float w = ButtonWidth(label);
+      x -= w;
+      controls_.push_back({{x, kMargin, w, ButtonHeight()}, label});
+      x -= kMargin;
+    }
+    covered_.push_back({x, 0, W - x, ButtonHeight() + 2 * kMargin});
+  }
+  g_->view->FitWhole({0, 0, W, H}, covered_);
+  g_->view->covered = covered_;
+}
+
 Ref<Screen> GameScreen::Frame() {
   // NOTE: Escape is tested once a frame has been shown, as it was held when that frame ended: a
   // game entered with Escape held still shows its first frame.
@@ -18,7 +37,13 @@ Ref<Screen> GameScreen::Frame() {
   shown_ = true;
   if (Pressed('M')) program().marks = !program().marks;
   if (Pressed('S')) ToggleMute();
+  for (const Button& b : controls_) {
+    if (!Clicked(b)) continue;
+    if (b.label == u"Leave") return PromptScreen();
+    g_->view->GoHome();
+  }
   g_->frame();
+  for (const Button& b : controls_) DrawButton(b);
   PlayEvents(g_->events);
   return nullptr;
 }

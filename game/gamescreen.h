@@ -1,6 +1,9 @@
-// gamescreen: a game as a screen. Each frame runs the game's frame (program.h: rules, camera,
-// display) and plays what it did (feedback.h); M switches the marks and S the sound, once a press;
-// Escape held leaves for the seed prompt, which offers the same seed again.
+// gamescreen: a game as a screen. It opens on the whole galaxy (camera.h, FitWhole), clear of the
+// display's panels. Each frame runs the game's frame (program.h: rules, camera, display) and plays
+// what it did (feedback.h); M switches the marks and S the sound, once a press; Escape held leaves
+// for the seed prompt, which offers the same seed again. On a touch screen two buttons at the top
+// right do what a finger cannot: "Whole galaxy" (the middle button) and "Leave" (Escape). The
+// pointer on a panel or a button never reaches the galaxy.
 // Not here: the rules and the drawing of the galaxy (program.h, camera.h), the prompt (seedprompt.h).
 //
 //   app.Show(PlayScreen(u"atlas2"));      // a game on a seed, as if typed at the prompt
@@ -8,6 +11,9 @@
 
 #include <string_view>
 
+#include <vector>
+
+#include "game/look.h"
 #include "game/program.h"
 #include "game/screen.h"
 
@@ -21,10 +27,13 @@ class GameScreen : public Screen {
   Ref<game> Shown() const override { return g_; }
 
  protected:
+  void Layout() override;
   Ref<Screen> Frame() override;
 
  private:
   Ref<game> g_;
+  std::vector<Box> covered_;      // the panels and the controls, drawn over the galaxy
+  std::vector<Button> controls_;  // on a touch screen: leave, the whole galaxy
   bool shown_ = false;  // a frame has been shown: Escape held now leaves
 };
 

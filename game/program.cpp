@@ -145,8 +145,7 @@ void game::recordwin() const {
 void game::drawhud() const {
   const int h = GraphicsHeight();
   SetColour(kPanelColour);
-  DrawRect(0, 0, 180, 92);
-  DrawRect(0, static_cast<float>(h - 20), 180, 20);
+  for (const Box& b : HudPanels()) DrawPanel(b);
   SetColour(kTextColour);
   drawtext(u"Resources:", 8, 4);
   drawtext(u"Elapsed: " + elapsedtext(elapsed) + u" s", 8, 66);
@@ -158,6 +157,10 @@ void game::drawhud() const {
              static_cast<float>((i + 1) * 16 + 2));
     if (program().marks) DrawMark(i, HudMarkBox(i));
   }
+}
+
+std::vector<Box> HudPanels() {
+  return {{0, 0, 180, 92}, {0, static_cast<float>(GraphicsHeight() - 20), 180, 20}};
 }
 
 // ---- a new game ---------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "game/camera.h"
 #include "game/events.h"
 #include "game/galaxy.h"
+#include "game/look.h"
 #include "game/records.h"
 #include "runtime/strings.h"
 
@@ -98,6 +99,10 @@ class game {
   // elapsed time and the seed text.
   void drawhud() const;
 };
+
+// The display's two panels on the logical screen now: the resources and the clock at the top left,
+// the seed at the bottom left.
+std::vector<Box> HudPanels();
 
 // A game on the seed typed: the seed text becomes it lower-cased (or a number from the clock when
 // blank), seeds the generator, and a galaxy is generated from it.

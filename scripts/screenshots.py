@@ -1,5 +1,5 @@
 """Screenshots of the real game for the README: the seed prompt with a seed typed, a game in
-progress after a few purchases and a zoom out, and the same game with its marks for colour-blind
+progress after a few purchases (the game opens on the whole galaxy), and the same game with its marks for colour-blind
 players (the key M), also as it looks with protanopia, deuteranopia and tritanopia. The window tests
 run the same steps.
 
@@ -23,7 +23,6 @@ from winharness import App, HarnessError, Xvfb, wait_for_pixels, wait_until  # n
 
 SEED = "atlas2"       # the starting worlds border cheap worlds of every colour: purchases come soon
 PURCHASES = 3
-ZOOM_OUT = 3          # wheel notches towards the user
 SCREEN = (1152, 848)  # a 960 x 720 window
 
 
@@ -130,7 +129,7 @@ def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
     """Plays the steps and writes outdir/seed-prompt.png, outdir/game.png and, after the key M,
     outdir/game-marks.png with its simulations outdir/game-marks-VISION.png. Gives the Pictures saved
     and what the game showed: {"prompt": Picture, "game": Picture, "marks": Picture, "owned": worlds
-    owned at the end, "radius": the discs' radius}."""
+    owned at the end, "worlds": the worlds seen whole, "radius": the discs' radius}."""
     os.makedirs(outdir, exist_ok=True)
     with Xvfb(*SCREEN) as x, App(x, [orbivane]) as app:
         win = app.window("Orbivane")
@@ -142,9 +141,6 @@ def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
         write_png(prompt, os.path.join(outdir, "seed-prompt.png"))
         x.hold_key("Return", 0.2)
         wait_for_pixels(x, "the heads-up panels", panels_drawn(win))
-        # Zoomed out: most of the galaxy on the picture.
-        for _ in range(ZOOM_OUT):
-            click(x, win.x + win.width // 2, win.y + win.height // 2, 5)
         buy(x, win, purchases, timeout)
         game = settled(x, win)
         write_png(game, os.path.join(outdir, "game.png"))
@@ -155,7 +151,7 @@ def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
             write_png(marks, os.path.join(outdir, f"game-marks-{vision}.png"), cvd.simulate_rows(marks.rgb, vision))
     worlds = find_worlds(game)
     return {"prompt": prompt, "game": game, "marks": marks, "owned": sum(w.owned for w in worlds),
-            "radius": max((w.r for w in worlds), default=0)}
+            "worlds": len(worlds), "radius": max((w.r for w in worlds), default=0)}
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures (docs/screenshots/): builds the game, starts it under a private
-# Xvfb with a fixed seed, types the seed, buys a few worlds, zooms out, and saves the seed prompt
+# Xvfb with a fixed seed, types the seed, buys a few worlds and saves the seed prompt
 # and the game in progress (scripts/screenshots.py, whose steps the window tests run too).
 set -euo pipefail
 cd "$(dirname "$0")/.."

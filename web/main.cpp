@@ -71,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
 
 // The game being played ("" at the seed prompt), for the tests: the view, the worlds the player
 // owns (by their place in orbivane_worlds_json), the logical screen and its scale, the resources,
-// whether it is won and whether the sound is muted.
+// whether it is won, whether the sound is muted and the world under the pointer (-1: none).
 EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   const orbivane::game* g = app ? app->current().get() : nullptr;
   json.clear();
@@ -80,17 +80,18 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   std::snprintf(view, sizeof view, "{\"zoom\":%.17g,\"x\":%.17g,\"y\":%.17g,\"owned\":[", g->view->zoom, g->view->x,
                 g->view->y);
   json = view;
-  int i = 0;
+  int i = 0, over = -1;
   bool first = true;
   for (const auto& w : g->galaxy->worlds) {
     if (w->owner == g->you) json += (first ? "" : ",") + std::to_string(i), first = false;
+    if (w == g->view->over) over = i;
     ++i;
   }
   json += "],\"screen\":[" + std::to_string(orbivane::GraphicsWidth()) + "," +
           std::to_string(orbivane::GraphicsHeight()) + "," + std::to_string(orbivane::GraphicsScale()) + "]";
   json += ",\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
           "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") +
-          ",\"muted\":" + (orbivane::program().muted ? "true" : "false") + "}";
+          ",\"muted\":" + (orbivane::program().muted ? "true" : "false") + ",\"over\":" + std::to_string(over) + "}";
   return json.c_str();
 }
 

@@ -258,9 +258,8 @@ class Web : public WebBackend {
     if (stats.frames++ == 0) stats.firstframems = emscripten_get_now();
   }
 
-  // NOTE: the page's handlers have queued its events already (they run between frames); what is
-  // left is a tap whose double-tap window has passed.
-  void PumpEvents(InputQueue& queue) override { touch_.Tick(ClockMillis(), queue); }
+  // NOTE: the page's handlers have queued its events already (they run between frames).
+  void PumpEvents(InputQueue&) override {}
 
   // The page's monotonic clock, wrapped to 32 bits.
   int32_t ClockMillis() override {

@@ -99,25 +99,15 @@ void TouchGestures::Move(int id, double x, double y, InputQueue& out) {
 }
 
 void TouchGestures::End(int id, double x, double y, int32_t now, InputQueue& out) {
+  (void)now;
   if (!fingers_.erase(id)) return;
   switch (mode_) {
-    case Mode::Pending: {
-      const bool second = tapwaiting_ && std::hypot(x - tap_.x, y - tap_.y) <= 3 * slop_ &&
-                          static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tapdeadline_)) < 0;
-      if (second) {
-        tapwaiting_ = false;
-        out.Push({InputEvent::Move, Pixel(x), Pixel(y)});
-        out.Push({InputEvent::Button, 3, 1});
-        out.Push({InputEvent::Button, 3, 0});
-      } else {
-        Tick(tapdeadline_, out);   // an earlier tap elsewhere clicks first
-        tapwaiting_ = true;
-        tap_ = {x, y};
-        tapdeadline_ = static_cast<int32_t>(static_cast<uint32_t>(now) + kDoubleTapMillis);
-      }
+    case Mode::Pending:
+      out.Push({InputEvent::Move, Pixel(x), Pixel(y)});
+      out.Push({InputEvent::Button, 1, 1});
+      out.Push({InputEvent::Button, 1, 0});
       mode_ = Mode::Idle;
       break;
-    }
     case Mode::Dragging:
       out.Push({InputEvent::Move, Pixel(x), Pixel(y)});
       out.Push({InputEvent::Button, 2, 0});
@@ -133,23 +123,14 @@ void TouchGestures::End(int id, double x, double y, int32_t now, InputQueue& out
     case Mode::Idle:
       break;
   }
+  if (fingers_.empty()) out.Push({InputEvent::Move, kAway, kAway});
 }
 
 void TouchGestures::Cancel(InputQueue& out) {
   if (mode_ == Mode::Dragging || mode_ == Mode::Pinching) out.Push({InputEvent::Button, 2, 0});
+  if (!fingers_.empty()) out.Push({InputEvent::Move, kAway, kAway});
   fingers_.clear();
   mode_ = Mode::Idle;
-  tapwaiting_ = false;
-}
-
-void TouchGestures::Tick(int32_t now, InputQueue& out) {
-  if (!tapwaiting_ || static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(tapdeadline_)) < 0) {
-    return;
-  }
-  tapwaiting_ = false;
-  out.Push({InputEvent::Move, Pixel(tap_.x), Pixel(tap_.y)});
-  out.Push({InputEvent::Button, 1, 1});
-  out.Push({InputEvent::Button, 1, 0});
 }
 
 }  // namespace orbivane

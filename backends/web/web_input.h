@@ -4,7 +4,6 @@
 //
 //   TouchGestures touch(10);                    // moves within 10 canvas pixels are still taps
 //   touch.Start(id, x, y, now, PendingInput()); // from the page's touch events
-//   ... before each frame (PumpEvents): touch.Tick(now, queue);
 #pragma once
 
 #include <cstdint>
@@ -14,15 +13,16 @@
 
 namespace orbivane {
 
-// Fingers on the canvas as the mouse: a tap is a left click, one finger dragging pans as the right
-// button does, two fingers pinching zoom a wheel step for every 1.25 times their distance grows or
-// shrinks (and their midpoint pans), a double tap resets the zoom as the middle button does. A tap
-// is held back for the double-tap window, so the first tap of a double tap, a drag and a pinch never
-// click. Positions in canvas pixels, times in ms on the game's clock.
+// Fingers on the canvas as the mouse: a tap is a left click where the finger was lifted, at once;
+// one finger dragging pans as the right button does; two fingers pinching zoom a wheel step for
+// every 1.25 times their distance grows or shrinks, while their midpoint drags the view (the
+// camera zooms about the pointer while it is dragged: about the point between the fingers). A drag
+// and a pinch never click. When the last finger is lifted the pointer leaves the canvas (to kAway),
+// so nothing stays lit as if hovered. Positions in canvas pixels, times in ms on the game's clock.
 class TouchGestures {
  public:
-  static constexpr int32_t kDoubleTapMillis = 300;  // a second tap within this is a double tap
   static constexpr double kZoomStep = 1.25;
+  static constexpr int32_t kAway = -1000000;  // where the pointer goes when no finger is down
 
   // slop: how far (canvas pixels) a finger may move and still tap; a double tap's second tap lands
   // within 3 x slop of the first.
@@ -34,11 +34,9 @@ class TouchGestures {
   void End(int id, double x, double y, int32_t now, InputQueue& out);
   // The system took the touches (a call, a system gesture): whatever is held is let go.
   void Cancel(InputQueue& out);
-  // Clicks a tap whose double-tap window has passed.
-  void Tick(int32_t now, InputQueue& out);
 
-  // No finger down and no tap waiting.
-  bool idle() const { return fingers_.empty() && !tapwaiting_; }
+  // No finger down.
+  bool idle() const { return fingers_.empty(); }
 
  private:
   enum class Mode { Idle, Pending, Dragging, Pinching, Lifting };
@@ -56,9 +54,6 @@ class TouchGestures {
   std::map<int, Point> fingers_;  // down now, by the page's touch id
   Point start_;                   // where the single finger went down
   double spread_ = 0;             // finger distance at the last zoom step
-  bool tapwaiting_ = false;
-  Point tap_;
-  int32_t tapdeadline_ = 0;
 };
 
 }  // namespace orbivane

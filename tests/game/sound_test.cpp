@@ -127,6 +127,7 @@ TEST_F(Sound, TheAppPlaysTheSoundsOfTheGameItRuns) {
   // The view zoomed out to a quarter (discs of 16 pixels); a world for sale on the 800 x 600
   // screen, whose disc no world before it in the list covers.
   g.view->zoom = 0.25;
+  g.view->x = g.view->y = 0;
   Ref<world> target;
   std::vector<Ref<world>> earlier;
   for (const auto& w : g.galaxy->worlds) {

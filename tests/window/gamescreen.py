@@ -152,6 +152,15 @@ def back_to_prompt(x, win):
     wait_for_pixels(x, "the seed prompt", prompt_shown(win))
 
 
+def zoom_in(x, win, notches):
+    """Wheel notches away from the user with the pointer in the window's middle, one a few frames
+    apart (the view zooms a step a frame): the game opens on the whole galaxy, with small discs."""
+    x.move_mouse(win.x + win.width // 2, win.y + win.height // 2)
+    for _ in range(notches):
+        x.run("xdotool", "click", "4")
+        time.sleep(0.1)
+
+
 def select_all(x):
     """Ctrl+A, held for some frames, as a hand does."""
     x.key_down("ctrl")

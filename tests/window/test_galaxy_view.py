@@ -57,7 +57,7 @@ class GalaxyView(GameCase):
     def test_world_colours_and_owner_rings(self):
         pic = settled(self.x, self.win)
         for colour in WORLD_COLOURS:
-            # Discs of radius 48: at least a few discs' worth of each colour.
+            # The whole galaxy: at least a few discs' worth of each colour.
             self.assertGreater(pic.count(colour), 3000, colour)
             # One starting world of each colour, ringed in white 5 pixels wide: that is the width of
             # the ring across the disc's middle row, and more on the rows above and below.
@@ -66,26 +66,26 @@ class GalaxyView(GameCase):
             self.assertIn(min(widths), (4, 5, 6), f"ring width beside {colour}")
 
     def test_wheel_zooms_in_steps_and_the_middle_button_resets(self):
-        # A step is 1.25 per frame in which the wheel moved; discs are 48 pixels in radius at zoom 1.
+        # The game opens on the whole galaxy; a step is 1.25 per frame in which the wheel moved (two
+        # notches away first, so that no disc is at the 16-pixel floor), and the middle button goes
+        # back to the opening view, picture for picture.
+        start = settled(self.x, self.win)
+        self.click(4)
+        first = disc_diameter(settled(self.x, self.win, lambda p: None if p.differing(start) else "no zoom yet"))
         cases = [
-            ("at start", None, 96),
-            ("a notch towards the user", 5, 96 / 1.25),
-            ("another notch towards the user", 5, 96 / 1.25 / 1.25),
-            ("the middle button", 2, 96),
-            ("a notch away from the user", 4, 96 * 1.25),
+            ("a notch away from the user", 4, first * 1.25),
+            ("a notch towards the user", 5, first),
         ]
-        start = None
         for note, button, diameter in cases:
-            if button:
-                self.click(button)
+            self.click(button)
+
             def wrong_size(p):
                 d = disc_diameter(p)
                 return None if abs(d - diameter) <= 2 else f"{note}: disc {d} pixels wide, not {diameter:.1f}"
-            pic = settled(self.x, self.win, wrong_size)
-            if start is None:
-                start = pic
-            elif button == 2:
-                self.assertEqual(pic.differing(start), 0, "picture after the middle button")
+            settled(self.x, self.win, wrong_size)
+        self.click(2)
+        back = settled(self.x, self.win, lambda p: None if p.differing(start) == 0 else "not the opening view")
+        self.assertEqual(back.differing(start), 0, "picture after the middle button")
 
     def test_right_drag_moves_the_picture(self):
         before = settled(self.x, self.win)

@@ -15,7 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cvd  # noqa: E402
 from gamescreen import (ORBIVANE, PANEL, PANEL_W, TOP_PANEL_H, WORLD_COLOURS, Picture, panels_drawn,  # noqa: E402
-                        settled)
+                        settled, zoom_in)
 from winharness import App, Xvfb, wait_for_pixels  # noqa: E402
 
 SEED = "orbivane"
@@ -105,6 +105,7 @@ class Marks(unittest.TestCase):
         self.addCleanup(self.app.__exit__, None, None, None)
         self.win = self.app.window("Orbivane")
         wait_for_pixels(self.x, "the heads-up panels", panels_drawn(self.win))
+        zoom_in(self.x, self.win, 3)  # from the whole galaxy to discs large enough to read a mark in
 
     def test_shapes_survive_the_simulated_deficiencies(self):
         pic = settled(self.x, self.win)

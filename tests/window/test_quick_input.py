@@ -36,12 +36,13 @@ class QuickInput(GameCase):
         self.x.run("xdotool", *args)
 
     def test_clicks_with_no_hold_each_count(self):
-        # A wheel notch (xdotool's button 5: a press and a release at once) zooms out one step; the
-        # middle button, clicked with no hold, resets the zoom. Discs are 96 pixels wide at zoom 1.
+        # A wheel notch (xdotool's button 4: a press and a release at once) zooms in one step; the
+        # middle button, clicked with no hold, goes back to the opening view of the whole galaxy.
         enter_game(self.x, self.win, screenshots.SEED)
         centre = (str(self.win.x + self.win.width // 2), str(self.win.y + self.win.height // 2))
+        home = disc_diameter(settled(self.x, self.win))
         for i in range(TIMES):
-            for button, diameter in (("5", 96 / 1.25), ("2", 96)):
+            for button, diameter in (("4", home * 1.25), ("2", home)):
                 self.xdotool("mousemove", *centre, "click", button)
                 def wrong_size(p, diameter=diameter, button=button):
                     d = disc_diameter(p)

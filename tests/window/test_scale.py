@@ -54,11 +54,12 @@ class Scale(unittest.TestCase):
 
     def assert_mouse_finds_the_world_under_it(self, x, win, pic, scale):
         """The pointer in the middle of a disc highlights that disc: the pixel under it turns to a
-        hovered world colour."""
+        hovered world colour. (The game opens on the whole galaxy: its discs are at least 32 logical
+        pixels wide.)"""
         spot = None
         for y in range(TOP_PANEL_H * scale, win.height - 40 * scale, 4):
             for index, colour in enumerate(WORLD_COLOURS):
-                runs = pic.runs(b"(?:" + re.escape(bytes(colour)) + b"){%d,}" % (60 * scale), y)
+                runs = pic.runs(b"(?:" + re.escape(bytes(colour)) + b"){%d,}" % (24 * scale), y)
                 if runs:
                     spot = (runs[0][0] + runs[0][1] // 2, y, index)
                     break

@@ -60,11 +60,12 @@ class Screenshots(unittest.TestCase):
         self.assertEqual(prompt.pixel(x1 - 2, y0 + 1), PANEL, "strip")
         self.assertGreater(prompt.count(WHITE, x0, y0, x1, y1), 50, "typed seed in the strip")
         self.assertNotEqual(prompt.pixel(1, 1), PANEL, "no panels on the prompt")
-        # The game: panels, the three starting worlds and three bought ones ringed, zoomed out
-        # three notches (discs of radius 48 at zoom 1).
+        # The game: panels, the three starting worlds and three bought ones ringed, on the whole
+        # galaxy (atlas2 has 30 worlds; discs that touch one of their colour are not counted apart).
         self.assertEqual(game.pixel(1, 1), PANEL, "top panel")
         self.assertGreaterEqual(shots["owned"], 6, "worlds owned")
-        self.assertAlmostEqual(shots["radius"], 48 / 1.25 ** 3, delta=1.5)
+        self.assertGreaterEqual(shots["worlds"], 24, "worlds seen whole")
+        self.assertGreaterEqual(shots["radius"], 16, "discs never below 16 pixels")
         # With marks: the same game plus black marks; without, no black inside the panels' right.
         marks = shots["marks"]
         self.assertGreater(marks.count((0, 0, 0), 150, 16, 180, 70), 20, "the display's marks")

@@ -1,5 +1,6 @@
 // The page in Debian's Chromium, headless, with WebGL2 on SwiftShader: the seed prompt, a galaxy
-// from a typed seed, replaying it, the view's wheel zoom, middle-button reset and right drag, and
+// from a typed seed on the whole galaxy, replaying it, the view's wheel zoom, middle-button return to
+// the whole galaxy and right drag, and
 // the same galaxy as the desktop build for the same seed, compared through the page's worlds hook.
 //
 //   ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
@@ -83,29 +84,33 @@ async function startGame(seed) {
   await settle();
 }
 
-// Where world w's disc sits for a camera at zoom, dragged by (dx, dy) screen pixels.
-function screenOf(w, zoom, dx = 0, dy = 0) {
-  return [w.x * zoom + Math.floor(W / 2) + dx, w.y * zoom + Math.floor(H / 2) + dy];
-}
+// The view of the game being played: {zoom, x, y, ...} (orbivane_state_json).
+const view = async () => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_state_json())));
 
-// Worlds whose disc (radius r) lies wholly on the canvas, clear of the display's two panels.
-function visible(ws, zoom, dx = 0, dy = 0) {
-  const r = Math.max(16, 48 * zoom) + 6;
+// Where world w's disc sits for the view v ({zoom, x, y}: the camera's offset, window pixels).
+function screenOf(w, v) {
+  return [w.x * v.zoom + Math.floor(W / 2) - v.x, w.y * v.zoom + Math.floor(H / 2) - v.y];
+}
+const radiusOf = (v) => Math.max(16, 48 * v.zoom);
+
+// Worlds whose disc lies wholly on the canvas, clear of the display's two panels.
+function visible(ws, v) {
+  const r = radiusOf(v) + 6;
   return ws.filter((w) => {
-    const [x, y] = screenOf(w, zoom, dx, dy);
-    return x - r > 190 && x + r < W && y - r > 0 && y + r < H - 30;
+    const [x, y] = screenOf(w, v);
+    const panel = x - r < 190 && (y - r < 102 || y + r > H - 30);
+    return !panel && x - r > 0 && x + r < W && y - r > 0 && y + r < H;
   });
 }
 
 // Each world's disc, a little below its centre (under its price label), shows the world's colour.
-async function expectDiscs(ws, zoom, dx = 0, dy = 0) {
+async function expectDiscs(ws, v, atleast = 3) {
   const pixel = await snapshot();
-  const shown = visible(ws, zoom, dx, dy);
-  assert.ok(shown.length >= 3, `only ${shown.length} worlds on the canvas`);
+  const shown = visible(ws, v);
+  assert.ok(shown.length >= atleast, `only ${shown.length} worlds on the canvas`);
   for (const w of shown) {
-    const [x, y] = screenOf(w, zoom, dx, dy);
-    const r = Math.max(16, 48 * zoom);
-    const got = pixel(x, y + 0.75 * r);
+    const [x, y] = screenOf(w, v);
+    const got = pixel(x, y + 0.75 * radiusOf(v));
     assert.ok(near(got, WORLD_COLOURS[w.color]), `world at ${w.x},${w.y}: ${got} at ${x},${y}`);
   }
 }
@@ -151,13 +156,15 @@ pageTest('a typed seed and Enter give a galaxy with the three world colours and 
   for (const w of ws) assert.equal(w.links.filter((l) => l >= 0).length, 3);
   await page.mouse.move(...(await canvasPoint(W - 2, 2)));  // nothing hovered
   await settle();
-  await expectDiscs(ws, 1);
+  // The game opens on the whole galaxy: every world shows.
+  const v = await view();
+  await expectDiscs(ws, v, ws.length);
   // The player owns the nearest world of each colour: white rings, 5 pixels wide, around them.
   const pixel = await snapshot();
   const owned = [0, 1, 2].map((c) => ws.find((w) => w.color === c)).filter(Boolean);
   for (const w of owned) {
-    const [x, y] = screenOf(w, 1);
-    assert.ok(near(pixel(x, y - 48 - 2.5), [255, 255, 255]), `ring above world ${w.x},${w.y}`);
+    const [x, y] = screenOf(w, v);
+    assert.ok(near(pixel(x, y - radiusOf(v) - 2.5), [255, 255, 255]), `ring above world ${w.x},${w.y}`);
   }
 });
 
@@ -174,18 +181,16 @@ pageTest('Escape and Enter replay the same galaxy', async () => {
   assert.equal(await rawWorlds(), before);
 });
 
-pageTest('the wheel zooms by 1.25 a step, the middle button resets, the right button drags', async () => {
+pageTest('the wheel zooms by 1.25 a step, the middle button goes back to the whole galaxy, the right button drags', async () => {
   const ws = await worlds();
   const [cx, cy] = await canvasPoint(W - 2, 2);
   await page.mouse.move(cx, cy);
-  await page.mouse.wheel(0, 100);  // one notch towards the user: zoom 1 / 1.25
+  const home = await view();
+  await page.mouse.wheel(0, -100);  // one notch away from the user: zoom in by 1.25
   await settle();
-  await expectDiscs(ws, 0.8);
-  await page.mouse.down({ button: 'middle' });
-  await settle(2);  // held across polls, as a hand holds it
-  await page.mouse.up({ button: 'middle' });
-  await settle();
-  await expectDiscs(ws, 1);
+  const zoomed = await view();
+  assert.equal(zoomed.zoom, home.zoom * 1.25);
+  await expectDiscs(ws, zoomed);
   await page.mouse.move(cx - 200, cy + 200);
   await page.mouse.down({ button: 'right' });
   await settle(2);
@@ -194,7 +199,16 @@ pageTest('the wheel zooms by 1.25 a step, the middle button resets, the right bu
   await page.mouse.up({ button: 'right' });
   await page.mouse.move(cx, cy);
   await settle();
-  await expectDiscs(ws, 1, 30, -10);
+  const dragged = await view();
+  assert.deepEqual([dragged.x, dragged.y], [zoomed.x - 30, zoomed.y + 10]);
+  await expectDiscs(ws, dragged);
+  await page.mouse.down({ button: 'middle' });
+  await settle(2);  // held across polls, as a hand holds it
+  await page.mouse.up({ button: 'middle' });
+  await settle();
+  const back = await view();
+  assert.deepEqual([back.zoom, back.x, back.y], [home.zoom, home.x, home.y]);
+  await expectDiscs(ws, back, ws.length);
   const menu = await page.evaluate(() => {
     const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
     return Module.canvas.dispatchEvent(e);

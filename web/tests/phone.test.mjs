@@ -92,7 +92,7 @@ function cssOf(g, w, view) {
 // display's panels, nearest the galaxy's centre first.
 function forSale(g, worlds, view) {
   const owned = new Set(view.owned);
-  const inside = ([x, y]) => x > 20 && x < 370 && y > 20 && y < 800 && !(x < 200 && y < 110);
+  const inside = ([x, y]) => x > 20 && x < 370 && y > 20 && y < 800 && !(x < 200 && y < 110) && !(x > 170 && y < 70);
   return worlds.map((w, i) => ({ ...w, i }))
     .filter((w) => !owned.has(w.i) && w.links.some((l) => owned.has(l)) && inside(cssOf(g, w, view)))
     .sort((a, b) => Math.hypot(a.x, a.y) - Math.hypot(b.x, b.y));
@@ -203,40 +203,54 @@ test('?seed= opens the desktop\'s galaxy; a seed the prompt cannot take opens th
   await ctx.close();
 });
 
-test('pinch, tap, drag and double tap: the view changes, and only a tap buys', async () => {
+// The galaxy point under CSS point (px, py) for the view v.
+function galaxyAt(g, v, px, py) {
+  const [Wl, Hl, scale] = v.screen;
+  const lx = ((px - g.left) * g.ratio) / scale, ly = ((py - g.top) * g.ratio) / scale;
+  return [(lx - Math.floor(Wl / 2) + v.x) / v.zoom, (ly - Math.floor(Hl / 2) + v.y) / v.zoom];
+}
+
+test('pinch about the fingers, tap, drag, quick taps and the panels: only a tap on the galaxy buys', async () => {
   const { ctx, page, cdp, errors } = await openPhone('?seed=orbivane');
   await page.evaluate(() => Module._orbivane_test_give(1000));
   const worlds = JSON.parse(await worldsText(page)).worlds;
   const g = await geometry(page);
   let view = await state(page);
+  const home = view;
   const owned = view.owned.length;
 
-  // Two fingers closing in: the galaxy zooms out a step per 1.25 of spread, nothing is bought,
-  // and the page itself keeps its zoom.
-  const [cx, cy] = [195, 450];
-  await touch(cdp, 'touchStart', [[cx - 120, cy]]);
-  await touch(cdp, 'touchStart', [[cx - 120, cy], [cx + 120, cy]]);
+  // Two fingers moving apart off the galaxy's centre: the galaxy zooms in a step per 1.25 of
+  // spread about the point between them, nothing is bought, and the page itself keeps its zoom.
+  const [cx, cy] = [250, 520];
+  const under = galaxyAt(g, view, cx, cy);
+  await touch(cdp, 'touchStart', [[cx - 60, cy]]);
+  await touch(cdp, 'touchStart', [[cx - 60, cy], [cx + 60, cy]]);
   for (let s = 1; s <= 8; s++) {
-    await touch(cdp, 'touchMove', [[cx - 120 + 6 * s, cy], [cx + 120 - 6 * s, cy]]);
+    await touch(cdp, 'touchMove', [[cx - 60 - 5 * s, cy], [cx + 60 + 5 * s, cy]]);
     await settle(page, 1);
   }
-  await touch(cdp, 'touchEnd', [[cx - 72, cy]]);
+  await touch(cdp, 'touchEnd', [[cx - 100, cy]]);
   await touch(cdp, 'touchEnd', []);
   await settle(page, 16);
   view = await state(page);
-  assert.equal(view.zoom, 1 / 1.25 / 1.25);
+  assert.equal(view.zoom, home.zoom * 1.25 * 1.25);
+  const kept = galaxyAt(g, view, cx, cy);
+  assert.ok(Math.hypot(kept[0] - under[0], kept[1] - under[1]) * view.zoom < 2,
+            `the point between the fingers moved from ${under} to ${kept}`);
   assert.equal(view.owned.length, owned);
+  assert.equal(view.over, -1, 'nothing lit once the fingers are up');
   assert.equal(await page.evaluate(() => visualViewport.scale), 1);
   const pinched = view;
 
-  // A tap: the world under it is bought once the double-tap window has passed; the view stays.
+  // A tap: the world under it is bought at once, and the view stays.
   const target = forSale(g, worlds, view)[0];
   await tap(page, cdp, ...cssOf(g, target, view));
-  await page.waitForFunction((i) => JSON.parse(Module.UTF8ToString(Module._orbivane_state_json())).owned.includes(i),
-                             target.i, { timeout: 10000 });
+  await settle(page, 3);
   view = await state(page);
+  assert.ok(view.owned.includes(target.i), 'bought within three frames of the finger lifting');
   assert.equal(view.owned.length, owned + 1);
   assert.deepEqual([view.zoom, view.x, view.y], [pinched.zoom, pinched.x, pinched.y]);
+  assert.equal(view.over, -1);
 
   // A drag from a world for sale: the galaxy follows the finger, nothing is bought.
   const from = cssOf(g, forSale(g, worlds, view)[0], view);
@@ -255,11 +269,9 @@ test('pinch, tap, drag and double tap: the view changes, and only a tap buys', a
             `dragged to ${view.x}, ${view.y}`);
   const dragged = view;
 
-  // A double tap on a world for sale: the zoom is reset, the offset and the worlds stay.
-  const [dx, dy] = cssOf(g, forSale(g, worlds, view)[0], view);
-  // The four touches in one go, as a finger makes them: through the DevTools protocol each waits
-  // for a frame, and software rendering at three device pixels a pixel can take longer than the
-  // double-tap window for that.
+  // Two quick taps on a world for sale, as a finger makes them: it is bought, the view stays.
+  const second = forSale(g, worlds, view)[0];
+  const [dx, dy] = cssOf(g, second, view);
   await page.evaluate(([x, y]) => {
     const c = Module.canvas;
     const send = (type, px, down) => {
@@ -272,10 +284,29 @@ test('pinch, tap, drag and double tap: the view changes, and only a tap buys', a
     send('touchstart', x + 2, true);
     send('touchend', x + 2, false);
   }, [dx, dy]);
-  await settle(page, 20);
+  await settle(page, 8);
   view = await state(page);
-  assert.equal(view.zoom, 1);
-  assert.deepEqual([view.x, view.y, view.owned], [dragged.x, dragged.y, dragged.owned]);
+  assert.ok(view.owned.includes(second.i), 'two quick taps buy');
+  assert.equal(view.owned.length, owned + 2);
+  assert.deepEqual([view.zoom, view.x, view.y], [dragged.zoom, dragged.x, dragged.y]);
+
+  // A world for sale dragged under the top panel: a tap on the panel buys nothing.
+  const hidden = forSale(g, worlds, view)[0];
+  const [hx, hy] = cssOf(g, hidden, view);
+  await touch(cdp, 'touchStart', [[hx, hy]]);
+  for (let s = 1; s <= 6; s++) {
+    await touch(cdp, 'touchMove', [[hx + ((90 - hx) * s) / 6, hy + ((46 - hy) * s) / 6]]);
+    await settle(page, 1);
+  }
+  await touch(cdp, 'touchEnd', []);
+  await settle(page, 8);
+  view = await state(page);
+  const [px, py] = cssOf(g, hidden, view);
+  assert.ok(px < 170 && py < 85, `the world under the panel at ${px}, ${py}`);
+  await tap(page, cdp, px, py);
+  await settle(page, 8);
+  view = await state(page);
+  assert.ok(!view.owned.includes(hidden.i), 'a tap on the panel bought the world under it');
   assert.equal(await page.evaluate(() => [visualViewport.scale, scrollX, scrollY].join()), '1,0,0');
   assert.deepEqual(errors, []);
   await ctx.close();

@@ -27,7 +27,6 @@ class Touch : public testing::GameTest {
   // Frames of the game, each after the page's events for it, 30 ms apart on the virtual clock.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      touch.Tick(h->clock, PendingInput());  // as the page's backend does when it is sampled
       testing::Frame(*g);
     }
   }
@@ -76,15 +75,19 @@ class Touch : public testing::GameTest {
   TouchGestures touch{10};
 };
 
-TEST_F(Touch, ATapBuysTheWorldUnderItOnceTheDoubleTapWindowHasPassed) {
+// Fault: a tap waited out a double-tap window (300 ms) before it bought, and the world tapped stayed
+// lit with its neighbours after the finger was lifted.
+TEST_F(Touch, ATapBuysAtOnceAndLiftingClearsTheHover) {
   Frames(1);
   const auto [x, y] = ScreenOf(3);
-  Tap(x, y);
-  Frames(5);  // 150 ms: still a possible double tap
-  EXPECT_EQ(w[3]->owner, nullptr);
-  Frames(10);
+  touch.Start(1, x, y, h->clock, PendingInput());
+  Frames(1);
+  touch.End(1, x, y, h->clock, PendingInput());
+  Frames(2);  // down where the finger was lifted, then up
   EXPECT_EQ(w[3]->owner, g->you);
   EXPECT_EQ(Owned(), 4);
+  Frames(1);
+  EXPECT_EQ(g->view->over, nullptr) << "nothing lit once the finger is up";
   EXPECT_DOUBLE_EQ(g->view->zoom, 1.0);
   EXPECT_EQ(g->view->x, 0.0);
 }
@@ -105,11 +108,12 @@ TEST_F(Touch, AFingerDraggedBeyondTheSlopPansAndBuysNothing) {
   touch.Move(1, x4 + 6, y4 + 6, PendingInput());
   Frames(2);
   touch.End(1, x4 + 6, y4 + 6, h->clock, PendingInput());
-  Frames(15);
+  Frames(3);
   EXPECT_EQ(w[4]->owner, g->you);
 }
 
-TEST_F(Touch, PinchingZoomsAStepPerQuarterOfSpreadAndBuysNothing) {
+// Fault: a pinch zoomed about the galaxy's centre, so what was between the fingers slid away.
+TEST_F(Touch, PinchingZoomsAStepPerQuarterOfSpreadAboutTheFingersAndBuysNothing) {
   Frames(1);
   const auto [x, y] = ScreenOf(3);
   Pinch(x, y, 100, 100 * 1.25 * 1.25 + 1);  // two steps apart
@@ -117,33 +121,38 @@ TEST_F(Touch, PinchingZoomsAStepPerQuarterOfSpreadAndBuysNothing) {
   Pinch(x, y, 200, 200 / 1.25 - 1);  // one step together
   EXPECT_DOUBLE_EQ(g->view->zoom, 1.25);
   EXPECT_EQ(Owned(), 3);
-  // The midpoint stayed put, so the view did not move.
-  EXPECT_DOUBLE_EQ(g->view->x, 0.0);
-  EXPECT_DOUBLE_EQ(g->view->y, 0.0);
+  // The world between the fingers stayed between them.
+  const auto [x2, y2] = ScreenOf(3);
+  EXPECT_NEAR(x2, x, 1.0);
+  EXPECT_NEAR(y2, y, 1.0);
+  EXPECT_EQ(g->view->over, nullptr);
 }
 
-TEST_F(Touch, ADoubleTapResetsTheZoomOnlyAndASecondFingerEndsADrag) {
+// Fault: two quick taps on a world for sale were a double tap: they bought nothing and reset the
+// zoom.
+TEST_F(Touch, TwoQuickTapsBuyAndLeaveTheViewAndASecondFingerEndsADrag) {
   g->view->zoom = 2.0;
   g->view->x = 25;
   Frames(1);
   const auto [x, y] = ScreenOf(3);
   Tap(x, y);
-  Frames(2);
-  Tap(x + 5, y);
-  Frames(20);
-  EXPECT_DOUBLE_EQ(g->view->zoom, 1.0);
+  Tap(x + 2, y);
+  Frames(4);
+  EXPECT_EQ(w[3]->owner, g->you);
+  EXPECT_EQ(Owned(), 4) << "the second tap finds the world owned";
+  EXPECT_DOUBLE_EQ(g->view->zoom, 2.0);
   EXPECT_DOUBLE_EQ(g->view->x, 25);
-  EXPECT_EQ(Owned(), 3);
   // A drag that becomes a pinch lets the drag go, pans by the midpoint and still buys nothing.
-  touch.Start(1, x, y, h->clock, PendingInput());
-  touch.Move(1, x + 30, y, PendingInput());
+  const auto [x4, y4] = ScreenOf(4);
+  touch.Start(1, x4, y4, h->clock, PendingInput());
+  touch.Move(1, x4 + 30, y4, PendingInput());
   Frames(2);
-  touch.Start(2, x + 130, y, h->clock, PendingInput());
+  touch.Start(2, x4 + 130, y4, h->clock, PendingInput());
   Frames(2);
-  touch.End(2, x + 130, y, h->clock, PendingInput());
-  touch.End(1, x + 30, y, h->clock, PendingInput());
+  touch.End(2, x4 + 130, y4, h->clock, PendingInput());
+  touch.End(1, x4 + 30, y4, h->clock, PendingInput());
   Frames(15);
-  EXPECT_EQ(Owned(), 3);
+  EXPECT_EQ(Owned(), 4);
   EXPECT_FALSE(CurrentInput().buttons[1] || CurrentInput().buttons[2]);
   EXPECT_TRUE(touch.idle());
 }
