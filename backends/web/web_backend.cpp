@@ -125,6 +125,22 @@ EM_JS(void, orbivane_clipboard_read, (char* out, int size), {
   stringToUTF8(Module['orbivaneClipboard'] || "", out, size);
 });
 
+// The phone's share sheet with text, where the page has one (1), else nothing (0). A share the
+// browser refuses (no user act counted, say) goes to the clipboard instead; one the player
+// dismissed goes nowhere.
+EM_JS(int, orbivane_share, (const char* utf8), {
+  if (!navigator.share) return 0;
+  var text = UTF8ToString(utf8);
+  try {
+    navigator.share({ text: text }).catch(function(e) {
+      if (e && e.name !== 'AbortError' && navigator.clipboard) navigator.clipboard.writeText(text).catch(function() {});
+    });
+  } catch (e) {
+    return 0;
+  }
+  return 1;
+});
+
 EM_JS(void, orbivane_suppress_context_menu, (), {
   Module['canvas'].addEventListener('contextmenu', function(e) { e.preventDefault(); });
 });
@@ -177,6 +193,12 @@ class Web : public WebBackend {
   }
   ~Web() override { the_web = nullptr; }
 
+  bool TouchScreen() override { return touchscreen_; }
+  // A phone's share sheet; elsewhere (or without one) the clipboard.
+  bool Share(const String& text) override {
+    if (touchscreen_ && orbivane_share(ToUtf8(text).c_str())) return true;
+    return SetClipboard(text);
+  }
   bool HasClipboard() override { return true; }
   bool SetClipboard(const String& text) override {
     orbivane_clipboard_write(ToUtf8(text).c_str());
