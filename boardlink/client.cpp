@@ -1,9 +1,7 @@
+// The desktop's board client: cpp-httplib on a thread of the client's own.
 #include "boardlink/client.h"
 
 #include <httplib.h>
-
-#include <algorithm>
-#include <utility>
 
 #include "boardlink/encoding.h"
 #include "boardlink/json.h"
@@ -11,50 +9,6 @@
 namespace orbivane::board {
 
 namespace {
-
-int64_t IntOf(const JsonObject& o, const char* name) {
-  const auto it = o.find(name);
-  return it != o.end() && std::holds_alternative<int64_t>(it->second) ? std::get<int64_t>(it->second) : 0;
-}
-
-template <typename Map>
-std::string TextOf(const Map& o, const char* name) {
-  const auto it = o.find(name);
-  return it != o.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : "";
-}
-
-// The board's own reason in an error answer, else the status.
-std::string Reason(const httplib::Response& res) {
-  std::string why;
-  if (const auto o = ParseAnswer(res.body, &why); o && !TextOf(*o, "error").empty()) return TextOf(*o, "error");
-  return "status " + std::to_string(res.status);
-}
-
-std::optional<Standing> ReadStanding(const std::string& body) {
-  std::string why;
-  const auto o = ParseAnswer(body, &why);
-  if (!o || TextOf(*o, "seed").empty()) return std::nullopt;
-  const auto today = o->find("today");
-  return Standing{TextOf(*o, "seed"), static_cast<int32_t>(IntOf(*o, "ms")), IntOf(*o, "rank"), IntOf(*o, "players"),
-                  today != o->end() && std::holds_alternative<bool>(today->second) && std::get<bool>(today->second)};
-}
-
-std::optional<Top> ReadTop(const std::string& body) {
-  std::string why;
-  const auto o = ParseAnswer(body, &why);
-  const auto entries = o ? o->find("entries") : JsonObject::const_iterator();
-  if (!o || entries == o->end() || !std::holds_alternative<std::vector<JsonRecord>>(entries->second))
-    return std::nullopt;
-  Top top{TextOf(*o, "seed"), IntOf(*o, "players"), {}};
-  for (const JsonRecord& e : std::get<std::vector<JsonRecord>>(entries->second)) {
-    const auto rank = e.find("rank"), ms = e.find("ms");
-    if (rank == e.end() || ms == e.end() || !std::holds_alternative<int64_t>(rank->second) ||
-        !std::holds_alternative<int64_t>(ms->second))
-      return std::nullopt;
-    top.lines.push_back({std::get<int64_t>(rank->second), TextOf(e, "name"), static_cast<int32_t>(std::get<int64_t>(ms->second))});
-  }
-  return top;
-}
 
 // Why a request got no answer, in a few words.
 const char* Failure(httplib::Error e) {
@@ -72,17 +26,6 @@ const char* Failure(httplib::Error e) {
 
 }  // namespace
 
-std::string Ordinal(int64_t n) {
-  const int64_t tens = n % 100, ones = n % 10;
-  const char* suffix = tens >= 11 && tens <= 13 ? "th" : ones == 1 ? "st" : ones == 2 ? "nd" : ones == 3 ? "rd" : "th";
-  return std::to_string(n) + suffix;
-}
-
-std::string RankText(const Standing& s) {
-  return Ordinal(s.rank) + " of " + std::to_string(s.players) + (s.today ? " today" : " on this galaxy");
-}
-
-// ---- the client ------------------------------------------------------------------------------------
 BoardClient::BoardClient(std::string url, std::string name, std::function<void(const std::string&)> say)
     : url_(std::move(url)), name_(std::move(name)), say_(std::move(say)) {
   while (url_.ends_with('/')) url_.pop_back();
@@ -101,6 +44,7 @@ BoardClient::~BoardClient() {
 }
 
 void BoardClient::Submit(std::string replay) {
+  if (!Named()) return;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({true, std::move(replay)});
@@ -116,11 +60,8 @@ void BoardClient::AskTop(std::string seed, int n) {
   wake_.notify_all();
 }
 
-void BoardClient::Poll() {
-  std::lock_guard lock(mutex_);
-  if (newstanding_) standing_ = std::exchange(newstanding_, std::nullopt);
-  if (newtop_) top_ = std::exchange(newtop_, std::nullopt);
-}
+// NOTE: the thread hands each answer over as it comes (Answer); nothing to collect here.
+void BoardClient::Collect() {}
 
 int BoardClient::waiting() const {
   std::lock_guard lock(mutex_);
@@ -140,17 +81,6 @@ void BoardClient::Work() {
     lock.lock();
     --inflight_;
   }
-}
-
-// Says a problem of one kind once for the client's life.
-void BoardClient::Problem(const std::string& kind, const std::string& line) {
-  {
-    std::lock_guard lock(mutex_);
-    answering_ = kind != "down";
-    if (std::find(said_.begin(), said_.end(), kind) != said_.end()) return;
-    said_.push_back(kind);
-  }
-  if (say_) say_(line + "\n");
 }
 
 void BoardClient::Run(const Job& job) {
@@ -173,25 +103,8 @@ void BoardClient::Run(const Job& job) {
     client_ = nullptr;
     if (stop_) return;
   }
-  if (!r) return Problem("down", "orbivane: the board at " + url_ + " does not answer (" + Failure(r.error()) + "); playing on");
-  if (job.submit && (r->status == 200 || r->status == 201)) {
-    if (auto s = ReadStanding(r->body)) {
-      std::lock_guard lock(mutex_);
-      newstanding_ = std::move(s), answering_ = true;
-      return;
-    }
-  } else if (!job.submit && r->status == 200) {
-    if (auto t = ReadTop(r->body)) {
-      std::lock_guard lock(mutex_);
-      newtop_ = std::move(t), answering_ = true;
-      return;
-    }
-  } else if (r->status >= 400 && r->status < 500) {
-    return Problem("refused " + std::to_string(r->status), "orbivane: the board refused the win: " + Reason(*r));
-  } else if (r->status >= 500) {
-    return Problem("down", "orbivane: the board at " + url_ + " is not working (" + Reason(*r) + "); playing on");
-  }
-  Problem("garbled", "orbivane: the board at " + url_ + " gave an answer the game cannot read");
+  if (!r) return Answer(job.submit, 0, "", Failure(r.error()));
+  Answer(job.submit, r->status, r->body, "");
 }
 
 }  // namespace orbivane::board

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orbivane::board {
@@ -59,8 +60,9 @@ class BoardClient {
   static constexpr int kConnectSeconds = 2;
   static constexpr int kAnswerSeconds = 10;
 
-  // url: the board's root, http://HOST:PORT or https://HOST; name: the player's, as the board takes
-  // it. say gets each message, one line each, ending "\n", from the client's own thread.
+  // url: the board's root, http://HOST:PORT or https://HOST (in the page, empty: its own origin);
+  // name: the player's, as the board takes it (checked at the first Submit, said once when not).
+  // say gets each message, one line each, ending "\n" (on the desktop from the client's thread).
   BoardClient(std::string url, std::string name, std::function<void(const std::string&)> say);
   // Drops what has not been sent, ends a request in flight, and joins the thread.
   ~BoardClient();
@@ -91,6 +93,12 @@ class BoardClient {
   };
   void Work();
   void Run(const Job& job);
+  // Takes up the answers that came (the page's fetches; the desktop's thread hands them over itself).
+  void Collect();
+  // What an answer of status (0: none came, for failure's reason) means for the game.
+  void Answer(bool submit, int status, const std::string& body, const std::string& failure);
+  // Whether the player's name is one the board takes; said once when not.
+  bool Named();
   void Problem(const std::string& kind, const std::string& line);
 
   std::string url_, name_;
@@ -106,6 +114,7 @@ class BoardClient {
   std::vector<std::string> said_;  // the kinds of problem said already
   void* client_ = nullptr;          // the request in flight's connection, to end it at close
   std::thread thread_;
+  std::vector<std::pair<int, bool>> fetches_;  // the page's requests in flight: id, a submission
 };
 
 }  // namespace orbivane::board

@@ -14,13 +14,6 @@
 
 namespace orbivane {
 
-// NOTE: the page has no board client yet; program().board stays null there.
-#ifdef __EMSCRIPTEN__
-void OpenBoard(Messages&) {}
-void AskToday() {}
-void PollBoard() {}
-std::vector<String> TodayLines() { return {}; }
-#else
 namespace {
 
 int64_t UtcMillis() {
@@ -28,10 +21,14 @@ int64_t UtcMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The login name, or empty.
+// The login name, or empty (the page has none).
 std::string LoginName() {
+#ifdef __EMSCRIPTEN__
+  return "";
+#else
   const passwd* pw = getpwuid(getuid());
   return pw && pw->pw_name ? pw->pw_name : "";
+#endif
 }
 
 }  // namespace
@@ -39,13 +36,17 @@ std::string LoginName() {
 void OpenBoard(Messages& messages) {
   ProgramState& st = program();
   st.board = nullptr;
-  const std::optional<std::string> url = st.boardurl ? st.boardurl : Setting(kBoardUrlSetting);
-  if (!url || url->empty()) return;
-  std::string name = st.boardname ? *st.boardname : Setting(kBoardNameSetting).value_or(LoginName());
-  if (const std::string why = board::CheckName(name); !why.empty()) {
-    messages << "orbivane: no name for the board (" << why << "; --name NAME gives one); wins are not sent\n";
+  std::optional<std::string> url = st.boardurl ? st.boardurl : Setting(kBoardUrlSetting);
+#ifdef __EMSCRIPTEN__
+  // NOTE: the page asks its own origin when no board is named: a board serving the page answers,
+  // any other server does not (and nothing is said).
+  if (!url) {
+    st.board = std::make_shared<board::BoardClient>("", Setting(kBoardNameSetting).value_or(""), nullptr);
     return;
   }
+#endif
+  if (!url || url->empty()) return;
+  const std::string name = st.boardname ? *st.boardname : Setting(kBoardNameSetting).value_or(LoginName());
   // NOTE: the client says its problems from its own thread, a line at a time.
   st.board = std::make_shared<board::BoardClient>(*url, name, [&messages](const std::string& line) { messages << line; });
 }
@@ -68,6 +69,5 @@ std::vector<String> TodayLines() {
     lines.push_back(FromUtf8(board::Ordinal(line.rank) + " " + line.name + " ") + elapsedtext(line.ms) + u" s");
   return lines;
 }
-#endif
 
 }  // namespace orbivane

@@ -25,8 +25,8 @@ constexpr const char* kBoardNameSetting = "board.name";
 // How many of today's fastest the prompt shows.
 constexpr int kTodayShown = 3;
 
-// Opens program().board when a board is named; a name the board would refuse is said (one line on
-// messages, which must outlive the board) and leaves the board off.
+// Opens program().board when a board is named; its messages go to messages, which must outlive it.
+// A name the board would refuse sends no win (said once, at the first).
 void OpenBoard(Messages& messages);
 // Asks the board for today's fastest (the seed of the UTC date now).
 void AskToday();

@@ -46,9 +46,10 @@ if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
 fi
 
 # The page in Chromium, against the desktop build's galaxies; node's TAP checked against its plan.
-step "desktop orbivane-worlds-json" cmake --build build -j2 --target orbivane-worlds-json
+step "desktop orbivane-worlds-json and board" cmake --build build -j2 --target orbivane-worlds-json board_test_server
 tap_note "the page in Chromium ..."
 ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
+  ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server \
   node --test --test-reporter=tap --test-timeout=300000 web/tests/ >"$log" 2>&1
 status=$?
 grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40 | tap_note

@@ -1,6 +1,7 @@
 // The browser build's entry: the game on the web backend, and the page's hooks. The hooks are
 // C functions the page (and the browser tests) call: the current galaxy as JSON, and the page's
-// own frame measurements. A link ?seed=TEXT starts the first game on that seed, as --seed does on
+// own frame measurements. A shared board serving the page (at its own origin) gives the seed
+// prompt today's three fastest. A link ?seed=TEXT starts the first game on that seed, as --seed does on
 // the desktop, and every game started puts its own link in the address bar; ?mute=1 starts without
 // sound, as --mute does.
 #include <emscripten.h>
@@ -12,6 +13,7 @@
 #include "backends/web/web_audio.h"
 #include "backends/web/web_backend.h"
 #include "game/app.h"
+#include "game/boardplay.h"
 #include "game/feedback.h"
 #include "game/program.h"
 #include "game/settings.h"
@@ -95,6 +97,19 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   return json.c_str();
 }
 
+// For the tests: today's fastest as the seed prompt shows them, one line each, as a JSON array.
+EMSCRIPTEN_KEEPALIVE const char* orbivane_today_json() {
+  json = "[";
+  for (const orbivane::String& line : orbivane::TodayLines()) {
+    if (json.size() > 1) json += ",";
+    json += "\"";
+    for (char c : orbivane::ToUtf8(line)) json += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    json += "\"";
+  }
+  json += "]";
+  return json.c_str();
+}
+
 // For the tests: n more of each resource for the player of the game being played.
 EMSCRIPTEN_KEEPALIVE void orbivane_test_give(int n) {
   if (app && app->current())
@@ -131,6 +146,7 @@ int main() {
   program().marks = PageParameter("marks") == "1";  // ?marks=1: marks that tell the colours by shape
   program().muted = PageParameter("mute") == "1";    // ?mute=1: starts without sound or buzz
   OpenSettings(ConsoleMessages());
+  OpenBoard(ConsoleMessages());  // a shared board at the page's own origin, if one answers
   SetAudioBackend(MakeWebAudio());
   StartSound(ConsoleMessages());
   app = new App;

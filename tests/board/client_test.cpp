@@ -82,7 +82,21 @@ TEST_F(BoardClientTest, ARefusalIsSaidOnce) {
   bad.Submit("win atlas2 1000");
   Settle(bad);
   EXPECT_EQ(Said(), "orbivane: the board refused the win: not a win\n"
-                    "orbivane: the board refused the win: the name has a control character\n");
+                    "orbivane: no name for the board (the name has a control character; --name NAME gives one); wins "
+                    "are not sent\n");
+  // An address that answers, but with no board there: said as such.
+  httplib::Server nothing;
+  const int port = Bind(nothing, "127.0.0.1", 0);
+  std::thread serving([&] { nothing.listen_after_bind(); });
+  while (!nothing.is_running()) std::this_thread::yield();
+  BoardClient elsewhere("http://127.0.0.1:" + std::to_string(port), "ada", Say());
+  elsewhere.AskTop("atlas2", 3);
+  Settle(elsewhere);
+  nothing.stop();
+  serving.join();
+  EXPECT_FALSE(elsewhere.top());
+  EXPECT_EQ(Said().substr(Said().rfind("orbivane:")),
+            "orbivane: there is no board at http://127.0.0.1:" + std::to_string(port) + " (status 404)\n");
 }
 
 TEST_F(BoardClientTest, ABoardThatDoesNotAnswerIsSaidOnceAndNothingWaits) {

@@ -136,11 +136,14 @@ TEST_F(GameWithBoard, ABoardThatIsDownIsSaidOnceAndTheGamePlaysOn) {
   EXPECT_TRUE(TodayLines().empty());
 }
 
-TEST_F(GameWithBoard, ANameTheBoardWouldRefuseLeavesItOff) {
+TEST_F(GameWithBoard, ANameTheBoardWouldRefuseSendsNoWin) {
   program().boardurl = "http://127.0.0.1:1";
   program().boardname = " ada";
   OpenBoard(messages);
-  EXPECT_FALSE(program().board);
+  ASSERT_TRUE(program().board);
+  program().board->Submit("win atlas2 1000");
+  program().board->Submit("win atlas2 2000");
+  EXPECT_EQ(program().board->waiting(), 0) << "nothing sent";
   EXPECT_EQ(messages.str(), "orbivane: no name for the board (the name starts or ends with a space; --name NAME gives "
                             "one); wins are not sent\n");
   program().boardurl.reset();
