@@ -47,16 +47,25 @@ fi
 
 # The page in Chromium, against the desktop build's galaxies; node's TAP checked against its plan.
 step "desktop orbivane-worlds-json and board" cmake --build build -j2 --target orbivane-worlds-json board_test_server
+# page_tests FILE...: the page tests in FILE... in Chromium; node's TAP checked against its plan.
+page_tests() {
+  ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
+    ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server \
+    node --test --test-reporter=tap --test-timeout=300000 "$@" >"$log" 2>&1
+  local status=$?
+  grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40 | tap_note
+  local failures=$tap_failed
+  tap_lines python3 scripts/results.py tap "$log" --prefix "browser: "
+  if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
+    tail -30 "$log" | tap_note
+    tap_not_ok "browser tests" "node exited with status $status"
+  fi
+}
 tap_note "the page in Chromium ..."
-ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
-  ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server \
-  node --test --test-reporter=tap --test-timeout=300000 web/tests/ >"$log" 2>&1
-status=$?
-grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40 | tap_note
-failures=$tap_failed
-tap_lines python3 scripts/results.py tap "$log" --prefix "browser: "
-if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
-  tail -30 "$log" | tap_note
-  tap_not_ok "browser tests" "node exited with status $status"
-fi
+mapfile -t files < <(ls web/tests/*.test.mjs | grep -v '/board\.test\.mjs$')
+page_tests "${files[@]}"
+# NOTE: the page beside a shared board runs after the others, so that its browser and board add
+# nothing to the load under which they time their input.
+tap_note "the page with a shared board ..."
+page_tests web/tests/board.test.mjs
 tap_end
