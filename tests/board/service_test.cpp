@@ -1,5 +1,9 @@
 // The service over HTTP, on SQLite, and on PostgreSQL when run under postgres.py. The verdicts
 // here come from a stand-in for the re-simulation; replay_test.cpp submits real replays.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "boardlink/encoding.h"
@@ -231,6 +235,31 @@ TEST_F(BoardService, CorsOnlyForThePagesOwnOrigin) {
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET, POST");
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
   EXPECT_EQ(client->Options("/api/wins", {{"Origin", "https://evil.example"}})->status, 403);
+}
+
+TEST_F(BoardService, AClientThatStallsIsCutOff) {
+  // Half a request, then nothing: the board closes the connection once its time-out passes, rather
+  // than keep a thread waiting on it.
+  BoardSettings quick = Settings();
+  quick.timeout_s = 1;
+  board = std::make_unique<TestBoard>(*store, verifier, quick);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(board->port()));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const std::string half = "POST /api/wins HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"name\"";
+  ASSERT_EQ(send(fd, half.data(), half.size(), 0), static_cast<ssize_t>(half.size()));
+  timeval wait{30, 0};  // far past the board's second: a board that never cuts off fails here
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char buf[512];
+  ssize_t n;
+  std::string answer;
+  while ((n = recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<std::size_t>(n));
+  EXPECT_EQ(n, 0) << "the board closed the connection";
+  close(fd);
+  EXPECT_EQ(store->Wins(), 0);
 }
 
 TEST_F(BoardService, HealthAndVersion) {
