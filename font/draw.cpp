@@ -91,7 +91,7 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
   if (unscaled == 0) GetScale(sx, sy);
   int32_t pen = 0;
   ForEachGlyph(f, text, [&](const GlyphCell& g, int32_t kern, std::size_t, int) {
-    if (kern != 0) pen = TruncSat(float(pen) + float(kern) * sx);
+    if (kern != 0) pen = Widen(pen, kern, sx);
     const int32_t gx = AddWrap(x, pen);
     if (!g.image) {
       // a box of a font without cells: nothing to draw
@@ -100,7 +100,7 @@ int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, in
     } else {
       DrawImage(*g.image, float(gx), float(AddWrap(y, g.dy)), g.frame);
     }
-    pen = TruncSat(float(pen) + float(AddWrap(f.hspacing, g.width)) * sx);
+    pen = Widen(pen, AddWrap(f.hspacing, g.width), sx);
   });
   return TruncSat(float(pen) - float(f.hspacing) * sx);
 }

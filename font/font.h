@@ -79,7 +79,10 @@ class Font : public std::enable_shared_from_this<Font> {
 
   // Advance of a code from this record's table: codes are taken by their low 8 bits; 0 past a
   // short table.
-  int32_t CharWidth(int32_t code) const;
+  int32_t CharWidth(int32_t code) const {
+    const std::size_t i = uint32_t(code) & 255u;
+    return i < charw.size() ? charw[i] : 0;
+  }
   // Advance (without hspacing) of the glyph that draws the code point: see the header's top.
   int32_t GlyphWidth(int32_t codepoint) const;
   // 1 when the font itself (not a fallback) has a glyph for the code point: 0..255 always.

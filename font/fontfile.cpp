@@ -72,11 +72,6 @@ bool SheetStorable(const Ref<Image>& image) {
 
 // ---- the record ----------------------------------------------------------------------------
 
-int32_t Font::CharWidth(int32_t code) const {
-  std::size_t i = uint32_t(code) & 255u;
-  return i < charw.size() ? charw[i] : 0;
-}
-
 Ref<Font> Font::Read(Stream& s) {
   FontFailure why = FontFailure::None;
   return ReadFontWhy(s, why);

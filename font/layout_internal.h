@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../runtime/arith.h"
 #include "font.h"
 
 namespace orbivane {
@@ -99,6 +100,15 @@ bool NeedsFontSet(const Font& f);
 int32_t WriteFontSet(const Font& f, Stream& s, Font::Sheet sheet);
 
 // ---- drawing ------------------------------------------------------------------------------------
+// trunc(float(pen) + float(w) * sx), the float sum every pen position and line width is made of.
+// NOTE: unscaled, with both far below 2^24, every float in it is a whole number held exactly, so
+// the sum is the integer one; that is what nearly every character of a text takes.
+inline int32_t Widen(int32_t pen, int32_t w, float sx) {
+  constexpr int32_t kExact = 1 << 22;
+  if (sx == 1.0f && pen < kExact && pen > -kExact && w < kExact && w > -kExact) return pen + w;
+  return TruncSat(float(pen) + float(w) * sx);
+}
+
 // Font::line over a view of a text: snaps (x, y) to stagger, draws each glyph (into the pixmap when
 // given, through blend) and returns the advance less the spacing after the last glyph.
 int32_t DrawGlyphRun(Font& f, std::u16string_view text, int32_t x, int32_t y, int32_t unscaled,

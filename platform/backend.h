@@ -63,7 +63,12 @@ class DrawList {
   using iterator = const_iterator;
 
   // Appends a command; an Image command's image is kept by this list from now on.
-  void Record(const DrawCommand& c, const Ref<Image>& image);
+  void Record(const DrawCommand& c, const Ref<Image>& image) { Add(image) = c; }
+  // Appends a default command for the caller to fill in, the image kept as by Record.
+  DrawCommand& Add(const Ref<Image>& image) {
+    if (image && (images_.empty() || images_.back().get() != image.get())) Keep(image);
+    return commands_.emplace_back();
+  }
   void push_back(const DrawCommand& c) { commands_.push_back(c); }
   void clear();
 

@@ -81,11 +81,6 @@ Backend& B() { return *gm().backend; }
 
 // ---- the drawing list ------------------------------------------------------------------------------
 
-void DrawList::Record(const DrawCommand& c, const Ref<Image>& image) {
-  commands_.push_back(c);
-  if (image) Keep(image);
-}
-
 void DrawList::clear() {
   commands_.clear();
   images_.clear();
@@ -356,16 +351,18 @@ void DrawLine(float x1, float y1, float x2, float y2, int lastpixel) {
   Record(c);
 }
 
+// NOTE: a page of text is thousands of these a frame: the command is filled in where it lies.
 void DrawImage(const Ref<Image>& image, float x, float y, int frame) {
-  if (!image || frame < 0 || frame >= ImageFrameCount(image)) return;
-  DrawCommand c;
+  if (!image || frame < 0 || static_cast<std::size_t>(frame) >= image->frames.size()) return;
+  GraphicsModule& m = gm();
+  DrawCommand& c = m.list.Add(image);
   c.kind = DrawKind::Image;
   c.x = x, c.y = y;
-  c.w = image->Width() * gm().state.scalex;
-  c.h = image->Height() * gm().state.scaley;
+  c.w = image->Width() * m.state.scalex;
+  c.h = image->Height() * m.state.scaley;
   c.image = image.get();
   c.frame = frame;
-  Record(c, image);
+  c.state = m.state;
 }
 
 // ---- polled input ----------------------------------------------------------------------------------
