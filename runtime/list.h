@@ -119,6 +119,16 @@ class ObjectList {
   }
   Link* AddLast(T v) { return InsertAfter(tail_, std::move(v)); }
   Link* AddFirst(T v) { return InsertAfter(nullptr, std::move(v)); }
+  // Inserts v after the link at, a link of this list (nullptr: at the front).
+  Link* InsertAfter(Link* at, T v) {
+    Link* l = new Link(std::move(v));
+    l->prev_ = at;
+    l->next_ = at ? at->next_ : head_;
+    (l->next_ ? l->next_->prev_ : tail_) = l;
+    (at ? at->next_ : head_) = l;
+    ++count_;
+    return l;
+  }
   // Unlinks one link of this list and returns its value.
   T RemoveLink(Link* l) {
     T v = std::move(l->value_);
@@ -170,15 +180,6 @@ class ObjectList {
   }
 
  private:
-  Link* InsertAfter(Link* at, T v) {
-    Link* l = new Link(std::move(v));
-    l->prev_ = at;
-    l->next_ = at ? at->next_ : head_;
-    (l->next_ ? l->next_->prev_ : tail_) = l;
-    (at ? at->next_ : head_) = l;
-    ++count_;
-    return l;
-  }
   void Swap(ObjectList& o) noexcept {
     std::swap(head_, o.head_);
     std::swap(tail_, o.tail_);

@@ -2,6 +2,8 @@
 // text and cursor.
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <limits>
 
 #include "font/wrap.h"
@@ -51,7 +53,7 @@ class BoxClip {
       left = std::max<int64_t>(left, x_), right = std::min(right, int64_t{x_} + w_);
       top = std::max<int64_t>(top, y_), bottom = std::min(bottom, int64_t{y_} + h_);
     }
-    bottom_ = bottom;
+    top_ = top, bottom_ = bottom;
     if (!had_ && tf.w <= 0 && tf.h <= 0) return;  // nothing to clip
     const auto fit = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     SetClip(fit(left), fit(top), fit(std::max<int64_t>(right - left, 0)), fit(std::max<int64_t>(bottom - top, 0)));
@@ -63,13 +65,14 @@ class BoxClip {
   BoxClip(const BoxClip&) = delete;
   BoxClip& operator=(const BoxClip&) = delete;
 
-  // The clip's bottom edge (far below every pixel when it has none).
+  // The clip's top and bottom edges (far beyond every pixel when it has none).
+  int64_t Top() const { return top_; }
   int64_t Bottom() const { return bottom_; }
 
  private:
   bool had_ = false;
   int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-  int64_t bottom_ = 0;
+  int64_t top_ = 0, bottom_ = 0;
 };
 
 }  // namespace
@@ -96,67 +99,126 @@ int32_t textfield::height() const {
   return MulWrap(lines->Count(), f->height());
 }
 
-// ---- line walking ------------------------------------------------------------------------------
 
 int32_t textfield::CharAt(int64_t i) const {
   return i >= 0 && i < static_cast<int64_t>(text.size()) ? text[static_cast<std::size_t>(i)] : -1;
 }
 
-// ---- layout ------------------------------------------------------------------------------------
+// ---- the lines in view --------------------------------------------------------------------------
+// A line may draw more than one row (DrawOld breaks it again at a 13, or where the drawing font is
+// wider than the one it was wrapped with), and glyphs of other fonts may be taller than the field's
+// own, so a line that starts above the window is left out only where that cannot reach into it:
+// a plain line (one row of the field's own glyphs) once its glyphs end above the window, and any
+// other line once its rows, one per character at the most, would end above it.
 
-// The lines of text wrapped to the field (in the field's own font), as records with their starts.
-std::vector<linedata> textfield::WrapToField() const {
-  const Ref<Font> f = getfont();
-  const int32_t width = NarrowSat(int64_t{w} - 2 * int64_t{xmargin});
-  if (f) return WrapLines(text, width, *f, 12, 1, u"");  // its set's widths and kerning too
-  return WrapLines(text, width, std::array<int32_t, 256>{}, 12, 1, u"");
+namespace {
+
+int64_t CeilPixels(double v) { return static_cast<int64_t>(std::ceil(std::clamp(v, 0.0, 1e15))); }
+
+// The tallest glyph cell a font draws with: its own, its pages', its replacement, its box (its
+// cell height) and its fallbacks' own ones.
+int32_t TallestGlyph(const Font& f, bool withfallbacks = true) {
+  int32_t h = std::max(ImageHeight(f.image), f.charh);
+  if (f.set) {
+    if (f.set->replacement) h = std::max(h, ImageHeight(f.set->replacement));
+    for (const FontPage& page : f.set->Pages())
+      if (page.glyphs) h = std::max(h, ImageHeight(page.glyphs->image));
+  }
+  if (withfallbacks)
+    for (const Ref<Font>& fb : f.fallbacks)
+      if (fb) h = std::max(h, TallestGlyph(*fb, false));
+  return h;
 }
 
-void textfield::updatelines() {
-  if (allownewline == 0) {
-    lines = std::make_shared<ObjectList<String>>();
-    lines->AddLast(text);
-  } else {
-    std::vector<linedata> wrapped = WrapToField();
-    const int32_t n = static_cast<int32_t>(wrapped.size());
-    if (linelimit > 0 && n > linelimit && lastaction == typeaction) {
-      // The character just typed overflowed the limit: take it back.
-      // (a surrogate pair typed is two code units)
-      const bool pair = pos >= 2 && (text[std::size_t(pos) - 1] & 0xFC00) == 0xDC00 &&
-                        (text[std::size_t(pos) - 2] & 0xFC00) == 0xD800;
-      pos = pos - (pair ? 2 : 1);
-      text = lasttext;
-      wrapped = WrapToField();
-    } else if (linelimit > 0 && n > linelimit) {
-      CutToLineLimit(wrapped);
+bool Kerns(const Font& f) { return f.usekerning != 0 && f.set && !f.set->KerningPairs().empty(); }
+
+}  // namespace
+
+struct textfield::View {
+  int32_t band = 0, first = 0, end = 0;   // lines [first, end) are drawn, those of [band, first)
+                                          // that reach into the window too
+  int32_t rectfirst = 0, rectend = 0;     // the lines whose selection rectangle is in the window
+  bool plainrows = false;  // a plain line draws exactly one row of the field's own glyphs
+  int64_t origin = 0;      // the top of line 0
+  int64_t top = 0;         // what is above this is not shown
+  int32_t lh = 0;          // the line height
+  int64_t reach = 0;       // how far below its top a line of one character may draw, slack included
+  int64_t perchar = 0;     // and how much further each character more may take it
+};
+
+// The first k in [lo, hi) for which above(k) is false (hi when there is none); above is true for
+// every k before that one.
+template <class F>
+int32_t FirstNot(int32_t lo, int32_t hi, F above) {
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (above(mid)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// The lines of the window (when there is one) and of the clip, top to bottom.
+textfield::View textfield::VisibleLines(const Font& f, int32_t lh, int64_t cliptop, int64_t clipbottom) const {
+  View v;
+  const int32_t n = LineCount();
+  v.first = 0, v.end = n, v.rectend = n;
+  float sx = 1, sy = 1;
+  GetScale(sx, sy);
+  const int64_t window = GraphicsHeight();
+  const int64_t top = window > 0 ? std::max<int64_t>(0, cliptop) : cliptop;
+  const int64_t bottom = window > 0 ? std::min(window, clipbottom) : clipbottom;
+  v.origin = int64_t{y} + ymargin;
+  v.lh = lh;
+  // Every line's top as drawn is its top here: no 32-bit wrap anywhere on the way.
+  const bool straight = v.origin >= INT32_MIN && v.origin + int64_t{lh} * n <= INT32_MAX &&
+                        v.origin + int64_t{lh} * n >= INT32_MIN && int64_t{lh} * n <= INT32_MAX;
+  // NOTE: lines whose top lies at or below the window's bottom or the box's cannot reach into it
+  // (every row a line wraps into lies further down), so they are left out.
+  if (sy > 0 && lh >= 0) {
+    const auto below = [&](int32_t k) { return v.origin + MulWrap(k, lh) >= bottom; };
+    if (straight) {
+      v.end = FirstNot(0, n, [&](int32_t k) { return !below(k); });
+    } else {
+      for (v.end = 0; v.end < n && !below(v.end); ++v.end) {
+      }
     }
-    lines = std::make_shared<ObjectList<String>>();
-    for (linedata& l : wrapped) lines->AddLast(std::move(l.text));
   }
-  clamppos();
-  lasttext = text;
+  // NOTE: a clip far above every line (none, no window) leaves nothing out at the top.
+  if (!straight || top < INT32_MIN) return v;
+  // The selection rectangles: one line high each.
+  const auto rectabove = [&](int32_t k) { return v.origin + int64_t{k + 1} * lh <= top; };
+  if (lh >= 0) {
+    v.rectfirst = FirstNot(0, n, rectabove);
+    v.rectend = FirstNot(v.rectfirst, n, [&](int32_t k) { return v.origin + int64_t{k} * lh < bottom; });
+  }
+  if (!(sy > 0) || lh <= 0 || f.height() < 0) return v;
+  v.plainrows = sx == 1.0f && sy == 1.0f && laidwith_.wrapped && !Kerns(f) && f.hspacing >= 0 &&
+                AdvanceTable(f) == laidwith_.widths &&
+                std::all_of(laidwith_.widths.begin(), laidwith_.widths.end(), [](int32_t c) { return c >= 0; });
+  const int64_t slack = std::abs(int64_t{f.stagger});
+  v.perchar = CeilPixels(double(f.height()) * sy);
+  const int64_t plain = v.plainrows ? ImageHeight(f.image) + slack : slack;
+  v.first = FirstNot(0, v.end, [&](int32_t k) { return v.origin + int64_t{k} * lh + plain <= top; });
+  v.reach = CeilPixels(double(TallestGlyph(f)) * sy) + v.perchar + slack;
+  const int64_t furthest = v.reach + v.perchar * longestline_;
+  v.band = FirstNot(0, v.first, [&](int32_t k) { return v.origin + int64_t{k} * lh + furthest <= top; });
+  v.top = top;
+  return v;
 }
 
-// Drops the lines past linelimit and the text they hold. NOTE: the cut is made at the start of the
-// first removed line as the wrap recorded it; subtracting the stored line lengths instead would also
-// remove one real character for every wrap hyphen in the removed lines.
-void textfield::CutToLineLimit(std::vector<linedata>& wrapped) {
-  const bool atend = pos == static_cast<int32_t>(text.size());
-  const int32_t len = static_cast<int32_t>(text.size());
-  const int32_t cut = std::clamp(wrapped[static_cast<std::size_t>(linelimit)].charstart, 0, len);
-  wrapped.resize(static_cast<std::size_t>(linelimit));
-  text.resize(static_cast<std::size_t>(cut));
-  // NOTE: a line break left at the end would start one more, empty, line: the field's own break
-  // (255) goes as 10 does.
-  if (!text.empty() && (text.back() == 10 || text.back() == 255)) text.pop_back();
-  if (atend) pos = static_cast<int32_t>(text.size());
+// Whether line k, starting above the window, may draw in it.
+bool textfield::ReachesView(const View& v, int32_t k) const {
+  const LineRecord& r = records_[static_cast<std::size_t>(k)];
+  if (v.plainrows && r.plain && r.width <= w) return false;  // one row, ending above the window
+  const auto len = static_cast<int64_t>(r.link->Value().size());
+  return v.origin + int64_t{k} * v.lh + v.reach + v.perchar * len > v.top;
 }
 
-void textfield::LayoutIfNeeded() {
-  if (!lines || text != ltext) {
-    updatelines();
-    ltext = text;
-  }
+void textfield::DrawLines(const Ref<Font>& f, int32_t lh, const View& v) {
+  for (int32_t k = v.band; k < v.first; ++k)
+    if (ReachesView(v, k)) DrawTextLine(*this, *Line(k).s, MulWrap(k, lh), f);
+  for (int32_t k = v.first; k < v.end; ++k) DrawTextLine(*this, *Line(k).s, MulWrap(k, lh), f);
 }
 
 // ---- drawing -----------------------------------------------------------------------------------
@@ -222,36 +284,20 @@ void textfield::draw() {
   }
 
   // Where the cursor and the anchor lie: the last line that qualifies wins.
-  LineSpan cur{nullptr, 0, 0, 0}, anc{nullptr, 0, 0, 0};
-  ForEachLine([&](const LineSpan& l) {
-    if (CursorOnLine(pos, l)) cur = l;
-    if (CursorOnLine(shiftpos, l)) anc = l;
-    return false;
-  });
-  cursorx = cur.s ? PrefixWidth(*cur.s, pos - cur.a, f) : 0;
-  cursory = cur.s ? MulWrap(cur.index, lh) : 0;
-  cursorline = cur.index;
-  shiftx = anc.s ? PrefixWidth(*anc.s, shiftpos - anc.a, f) : 0;
-  shifty = anc.s ? MulWrap(anc.index, lh) : 0;
-  shiftline = anc.index;
+  const int32_t cur = CursorLine(pos), anc = CursorLine(shiftpos);
+  const LineSpan none{nullptr, 0, 0, 0};
+  const LineSpan c = cur >= 0 ? Line(cur) : none, a = anc >= 0 ? Line(anc) : none;
+  cursorx = c.s ? PrefixWidth(*c.s, pos - c.a, f) : 0;
+  cursory = c.s ? MulWrap(c.index, lh) : 0;
+  cursorline = c.index;
+  shiftx = a.s ? PrefixWidth(*a.s, shiftpos - a.a, f) : 0;
+  shifty = a.s ? MulWrap(a.index, lh) : 0;
+  shiftline = a.index;
 
   const BoxClip clip(*this);
-  if (shiftpos > -1 && shiftpos != pos) DrawSelection(lh);
-
-  // NOTE: lines whose top lies at or below the window's bottom or the box's cannot reach into it
-  // (every row a line wraps into lies further down), so they are left out; a long text then costs
-  // its visible lines only.
-  float sx = 1, sy = 1;
-  GetScale(sx, sy);
-  const int64_t bottom = sy <= 0 ? INT64_MAX
-                         : GraphicsHeight() > 0 ? std::min<int64_t>(GraphicsHeight(), clip.Bottom())
-                                                : clip.Bottom();
-  ForEachLine([&](const LineSpan& l) {
-    const int32_t ly = MulWrap(l.index, lh);
-    if (int64_t{y} + ymargin + ly >= bottom && lh >= 0) return true;
-    DrawTextLine(*this, *l.s, ly, f);
-    return false;
-  });
+  const View v = VisibleLines(*f, lh, clip.Top(), clip.Bottom());
+  if (shiftpos > -1 && shiftpos != pos) DrawSelection(lh, v);
+  DrawLines(f, lh, v);
 
   if (visible)
     DrawRect(static_cast<float>(AddWrap(AddWrap(x, xmargin), cursorx)),
@@ -260,26 +306,25 @@ void textfield::draw() {
 }
 
 // One rectangle per line: the first from the start point to its line's end, whole lines between,
-// the last from its line's start to the end point.
-void textfield::DrawSelection(int32_t lh) {
+// the last from its line's start to the end point; the ones outside the window are left out.
+void textfield::DrawSelection(int32_t lh, const View& v) {
   const Ref<Font> f = getfont();
   const bool cursorfirst = shiftpos > pos;
-  int32_t sx0 = cursorfirst ? cursorx : shiftx;
-  int32_t sy0 = cursorfirst ? cursory : shifty;
-  int32_t i = cursorfirst ? cursorline : shiftline;
+  const int32_t sx0 = cursorfirst ? cursorx : shiftx;
+  const int32_t i = cursorfirst ? cursorline : shiftline;
   const int32_t ex = cursorfirst ? shiftx : cursorx;
   const int32_t j = cursorfirst ? shiftline : cursorline;
-  ForEachLine([&](const LineSpan& l) {
-    if (l.index < i) return false;
-    if (i >= j) return true;
-    const int32_t lw = draw_line(*l.s, 0, 0, f, allownewline != 0 ? -1 : 0, 0, 0, 1).x;
-    drawselrect(sx0, sy0, SubWrap(lw, sx0), lh);
-    sx0 = 0;
-    sy0 = AddWrap(sy0, lh);
-    ++i;
-    return false;
-  });
-  drawselrect(sx0, sy0, SubWrap(ex, sx0), lh);
+  const int32_t last = std::min(j, LineCount());
+  for (int32_t k = std::max(i, v.rectfirst); k < std::min(last, v.rectend); ++k) {
+    const int32_t lw = draw_line(*Line(k).s, 0, 0, f, allownewline != 0 ? -1 : 0, 0, 0, 1).x;
+    const int32_t from = k == i ? sx0 : 0;
+    drawselrect(from, MulWrap(k, lh), SubWrap(lw, from), lh);
+  }
+  const int32_t k = std::max(i, std::min(j, LineCount()));
+  if (k >= v.rectfirst && k < v.rectend) {
+    const int32_t from = k == i ? sx0 : 0;
+    drawselrect(from, MulWrap(k, lh), SubWrap(ex, from), lh);
+  }
 }
 
 // ---- the shared state --------------------------------------------------------------------------
@@ -304,7 +349,9 @@ TextFieldModule::TextFieldModule()
       pastekey(textfield::makekey('V', Key::ctrl)),
       cutkey(textfield::makekey('X', Key::ctrl)),
       undokey(textfield::makekey('Z', Key::ctrl)),
-      redokey(textfield::makekey('Y', Key::ctrl)) {}
+      redokey(textfield::makekey('Y', Key::ctrl)),
+      pageupkey(textfield::makeselkey(kKeyPageUp, Key::none)),
+      pagedownkey(textfield::makeselkey(kKeyPageDown, Key::none)) {}
 
 TextFieldModule& textfieldmodule() {
   static TextFieldModule m;

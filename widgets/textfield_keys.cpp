@@ -10,8 +10,6 @@ namespace orbivane {
 
 namespace {
 
-constexpr int32_t kLineBreak = 255;
-
 struct Outcome {
   int32_t action = textfield::noaction;
   int32_t follow = 0;  // 0 nothing happened, 1 edit or move, 2 vertical move or end, 3 keeps all
@@ -23,7 +21,7 @@ bool IsHigh(int32_t u) { return (u & 0xFC00) == 0xD800; }
 bool IsLow(int32_t u) { return (u & 0xFC00) == 0xDC00; }
 
 // True when position p lies between the two halves of a surrogate pair.
-bool InsidePair(const String& t, int64_t p) {
+bool InsidePair(const FieldText& t, int64_t p) {
   return p > 0 && p < int64_t(t.size()) && IsLow(t[std::size_t(p)]) && IsHigh(t[std::size_t(p - 1)]);
 }
 
@@ -50,8 +48,21 @@ String Selected(const textfield& tf) {
   return tf.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
 }
 
+// s inserted before index at, as insertstring does (at the start for at < 1, at the end past it).
+void InsertAt(FieldText& t, const String& s, int32_t at) {
+  t.insert(at < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(at), t.size()), s);
+}
+
+// The count characters from start removed, clamped to the text, as removerange does.
+void RemoveRange(FieldText& t, int64_t start, int64_t count) {
+  const int64_t len = static_cast<int64_t>(t.size());
+  if (start + count < 0 || start >= len) return;
+  if (start < 0) count += start, start = 0;
+  t.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(std::min(count, len - start)));
+}
+
 void Insert(textfield& tf, const String& s) {
-  tf.text = insertstring(tf.text, s, tf.pos);
+  InsertAt(tf.text, s, tf.pos);
   tf.pos = NarrowSat(int64_t{tf.pos} + static_cast<int64_t>(s.size()));
 }
 
@@ -73,15 +84,14 @@ Outcome NewLine(textfield& tf) {
 Outcome Backspace(textfield& tf) {
   if (tf.deleteshift() == 0) {
     const int32_t n = InsidePair(tf.text, int64_t{tf.pos} - 1) ? 2 : 1;  // a pair goes whole
-    tf.text = removerange(tf.text, tf.pos - n, n);
+    RemoveRange(tf.text, int64_t{tf.pos} - n, n);
     tf.pos = tf.pos - n;
   }
   return {textfield::backaction, 1};
 }
 
 Outcome Delete(textfield& tf) {
-  if (tf.deleteshift() == 0)
-    tf.text = removerange(tf.text, tf.pos, InsidePair(tf.text, int64_t{tf.pos} + 1) ? 2 : 1);
+  if (tf.deleteshift() == 0) RemoveRange(tf.text, tf.pos, InsidePair(tf.text, int64_t{tf.pos} + 1) ? 2 : 1);
   return {textfield::delaction, 1};
 }
 
@@ -160,6 +170,14 @@ Outcome RunChain(textfield& tf, int32_t c) {
     tf.poslinedown();
     return {textfield::moveaction, 2};
   }
+  if (k.pageupkey->get() == 1) {
+    tf.pageup();
+    return {textfield::moveaction, 2};
+  }
+  if (k.pagedownkey->get() == 1) {
+    tf.pagedown();
+    return {textfield::moveaction, 2};
+  }
   if (k.wordleftkey->get() == 1) {
     tf.pos = tf.findspace(tf.pos - 1, -1);
     return {textfield::moveaction, 1};
@@ -206,10 +224,7 @@ Outcome RunChain(textfield& tf, int32_t c) {
 void textfield::update() {
   // NOTE: a field that has never been drawn is laid out here first, so that its first frame's
   // line-limit checks see the real text rather than an empty layout.
-  if (!lines) {
-    updatelines();
-    ltext = text;
-  }
+  if (!lines) updatelines();
   updatemouse();
   if (captured == 0) updatekeys();
   clamppos();
@@ -230,7 +245,10 @@ int32_t NextChar() {
 
 void textfield::updatekeys() {
   const int32_t c = NextChar();
-  const Ref<textfieldstate> before = makestate();
+  // The state before the action, should it become an undo step: its text is remembered as what
+  // the action changes, not copied.
+  const int32_t beforepos = pos, beforeshiftpos = shiftpos;
+  text.Remember(FieldText::kBefore);
   const int32_t from = pos;
   const Outcome o = RunChain(*this, c);
   // NOTE: the Shift binding sets the anchor only when Shift goes down on its own; a move made with
@@ -243,9 +261,10 @@ void textfield::updatekeys() {
 
   // A run of edits of one kind is one undo step; moves end a run without recording one.
   if (o.action != lastaction || o.action == clipaction) {
-    if (o.action != moveaction && o.action != noaction) addundo(before, 1);
+    if (o.action != moveaction && o.action != noaction) AddUndoOfBefore(beforepos, beforeshiftpos);
     if (o.action != noaction) lastaction = o.action;
   }
+  text.Forget(FieldText::kBefore);
 }
 
 void textfield::clamppos() {
@@ -261,7 +280,7 @@ int32_t textfield::deleteshift() {
   if (shiftpos == -1 || shiftpos == pos) return 0;
   const int32_t from = std::min(pos, shiftpos);
   const int64_t count = int64_t{std::max(pos, shiftpos)} - from;
-  text = removerange(text, from, NarrowSat(count));
+  RemoveRange(text, from, count);
   pos = from;
   return 1;
 }
@@ -277,25 +296,25 @@ int32_t textfield::findspace(int32_t start, int32_t step) const {
 
 // ---- moves by line -----------------------------------------------------------------------------
 
+// NOTE: the lines' starts never decrease and each line but the last ends where the next starts,
+// so the first line with a < pos <= e is the last line starting before pos, or none.
 void textfield::postolinehome() {
-  ForEachLine([&](const LineSpan& l) {
-    if (!(l.a < pos && pos <= l.e)) return false;
-    if (l.s->size() > 1) pos = l.a;
-    return true;
-  });
+  const int32_t k = LastLineFrom(pos, true);
+  if (k < 0) return;
+  const LineSpan l = Line(k);
+  if (pos <= l.e && l.s->size() > 1) pos = l.a;
 }
 
 void textfield::postolineend() {
   const int32_t len = static_cast<int32_t>(text.size());
-  ForEachLine([&](const LineSpan& l) {
-    if (!(l.a <= pos && pos < l.e)) return false;
-    if (l.s->size() <= 1) return true;
-    // NOTE: every line but the last ends in a break character or at a wrap, and the cursor goes
-    // before that last character; only the last line's end is the end of the text.
-    pos = l.e < len ? l.e - 1 : l.e;
-    if (pos > 0 && pos < len && CharAt(pos) == kLineBreak && CharAt(pos - 1) == kLineBreak) --pos;
-    return true;
-  });
+  const int32_t k = LineHolding(pos);
+  if (k < 0) return;
+  const LineSpan l = Line(k);
+  if (l.s->size() <= 1) return;
+  // NOTE: every line but the last ends in a break character or at a wrap, and the cursor goes
+  // before that last character; only the last line's end is the end of the text.
+  pos = l.e < len ? l.e - 1 : l.e;
+  if (pos > 0 && pos < len && CharAt(pos) == kLineBreak && CharAt(pos - 1) == kLineBreak) --pos;
 }
 
 int32_t textfield::UpDownBase(const LineSpan& cur) {
@@ -335,36 +354,58 @@ void textfield::poslineup() {
     --pos;
     return;
   }
-  LineSpan prev{nullptr, 0, 0, -1}, target{nullptr, 0, 0, -1};
-  ForEachLine([&](const LineSpan& l) {
-    if (l.a <= pos && (pos < l.e || l.e == len)) {
-      if (l.index > 0) target = prev;
-      return true;
-    }
-    prev = l;
-    return false;
-  });
-  if (!target.s) return;
-  LineSpan cur{nullptr, 0, 0, 0};
-  ForEachLine([&](const LineSpan& l) {
-    if (l.index == target.index + 1) cur = l;
-    return l.index > target.index;
-  });
-  LandOnLine(target, UpDownBase(cur));
+  // The cursor's line: the first with a <= pos and (pos < e or e = length). Before the last line
+  // starting at or before pos only a line ending exactly at the text's length can be it (the
+  // stored lengths count wrap hyphens, so a line before the last may end there).
+  const int32_t last = LastLineFrom(pos);
+  if (last < 0) return;
+  auto it = std::lower_bound(records_.begin() + 1, records_.begin() + last + 1, len,
+                             [](const LineRecord& r, int32_t v) { return r.a < v; });
+  int32_t k = static_cast<int32_t>(it - records_.begin()) - 1;
+  if (k >= last || records_[static_cast<std::size_t>(k + 1)].a != len) {
+    const LineSpan l = Line(last);
+    if (!(pos < l.e || l.e == len)) return;
+    k = last;
+  }
+  if (k == 0) return;
+  LandOnLine(Line(k - 1), UpDownBase(Line(k)));
 }
 
 void textfield::poslinedown() {
-  LineSpan cur{nullptr, 0, 0, -1}, next{nullptr, 0, 0, -1};
-  ForEachLine([&](const LineSpan& l) {
-    if (cur.s) {
-      next = l;
-      return true;
-    }
-    if (l.a <= pos && pos < l.e) cur = l;
-    return false;
-  });
-  if (!cur.s || !next.s) return;
-  LandOnLine(next, UpDownBase(cur));
+  const int32_t k = LineHolding(pos);
+  if (k < 0 || k + 1 >= LineCount()) return;
+  LandOnLine(Line(k + 1), UpDownBase(Line(k)));
+}
+
+// ---- moves by page -----------------------------------------------------------------------------
+
+// The whole lines that fit in the part of the box inside the window, at least one.
+int32_t textfield::PageLines() const {
+  const Ref<Font> f = getfont();
+  const int32_t lh = f ? f->height() : 0;
+  int64_t top = y, bottom = int64_t{y} + std::max(h, 0);
+  if (GraphicsHeight() > 0) {
+    top = std::max<int64_t>(top, 0);
+    bottom = std::min<int64_t>(bottom, GraphicsHeight());
+  }
+  if (lh <= 0 || bottom - top < lh) return 1;
+  return NarrowSat((bottom - top) / lh);
+}
+
+void textfield::pageup() {
+  for (int32_t n = PageLines(); n > 0; --n) {
+    const int32_t before = pos;
+    poslineup();
+    if (pos == before) break;
+  }
+}
+
+void textfield::pagedown() {
+  for (int32_t n = PageLines(); n > 0; --n) {
+    const int32_t before = pos;
+    poslinedown();
+    if (pos == before) break;
+  }
 }
 
 }  // namespace orbivane

@@ -15,13 +15,11 @@ void textfield::updatemouse() {
       shiftpos = NarrowSat(int64_t{findspace(p, -1)} + 1);
       pos = findspace(p, 1);
     } else if (m.mousetripleclick[1] == 1) {  // the line under the click
-      const int32_t p = getmousepos();
-      ForEachLine([&](const LineSpan& l) {
-        if (!(l.a <= p && p < l.e)) return false;
-        pos = shiftpos = l.a;
+      const int32_t k = LineHolding(getmousepos());
+      if (k >= 0) {
+        pos = shiftpos = Line(k).a;
         postolineend();
-        return true;
-      });
+      }
     } else {
       shiftpos = getmousepos();
       captured = 1;
@@ -39,23 +37,19 @@ void textfield::updatemouse() {
 
 int32_t textfield::getmousepos() {
   const Ref<Font> f = getfont();
-  if (!lines || !f) return 0;
+  if (LineCount() == 0 || !f) return 0;
   // NOTE: a font whose line height is 0 counts as 1 pixel high.
   int32_t lh = f->height();
   if (lh == 0) lh = 1;
   const int64_t mx = int64_t{mouse().mousex} - x - xmargin;
   const int64_t my = int64_t{mouse().mousey} - y - ymargin;
-  const int64_t li = std::max<int64_t>(0, std::min<int64_t>(lines->Count() - 1, my / lh));
+  const int64_t li = std::max<int64_t>(0, std::min<int64_t>(LineCount() - 1, my / lh));
   const int32_t len = static_cast<int32_t>(text.size());
-  int32_t p = 0;
-  ForEachLine([&](const LineSpan& l) {
-    if (l.index != li) return false;
-    const int32_t z = FitCount(*l.s, NarrowSat(mx + xgrace), lh, f);
-    p = AddWrap(l.a, z);
-    if (l.last && z >= static_cast<int32_t>(l.s->size())) p = l.e;  // the end of the text
-    else if (p == l.e && p < len) p = p - 1;
-    return true;
-  });
+  const LineSpan l = Line(static_cast<int32_t>(li));
+  const int32_t z = FitCount(*l.s, NarrowSat(mx + xgrace), lh, f);
+  int32_t p = AddWrap(l.a, z);
+  if (l.last && z >= static_cast<int32_t>(l.s->size())) p = l.e;  // the end of the text
+  else if (p == l.e && p < len) p = p - 1;
   return p;
 }
 

@@ -357,7 +357,7 @@ TEST_F(TextField, HistoryKeepsTheNewestSteps) {
     else Press(kBack);
   }
   EXPECT_EQ(tf->numundo, 64);
-  EXPECT_EQ(tf->undobuffer.First()->text, u"x") << "the oldest step (before 'x') was dropped";
+  EXPECT_EQ(tf->UndoState(0)->text, u"x") << "the oldest step (before 'x') was dropped";
   // Regression: a capacity set below the present count let the history grow without bound.
   struct Case {
     int32_t max, want;
