@@ -49,7 +49,8 @@ bool Notepad::Open(const std::string& path, std::string* why) {
   }
   field_ = textfield::Create(kMargin, kMargin, GraphicsWidth() - 2 * kMargin, 1 << 24,
                              nullptr);  // the whole text answers the mouse
-  field_->text = saved_ = file.text;
+  field_->text = std::move(file.text);
+  field_->text.Mark();  // as saved
   field_->allowedchars = TypedCharacters(field_->allowedchars);
   savekey_ = Key::Create('S', Key::ctrl);
   return true;
@@ -60,10 +61,10 @@ bool Notepad::Frame() {
   field_->update();
   if (savekey_->get() == 1) {
     const std::string why = SaveText(path_, field_->text, eol_);
-    if (why.empty()) saved_ = field_->text;
+    if (why.empty()) field_->text.Mark();
     status_ = why.empty() ? u" - saved" : u" - not saved: " + FromUtf8(why);
   }
-  const String title = (field_->text != saved_ ? u"*" : u"") + name_ + u" - notepad" + status_;
+  const String title = (field_->text.AtMark() ? u"" : u"*") + name_ + u" - notepad" + status_;
   if (title != WindowTitle()) SetWindowTitle(title);
   ScrollToCursor(*field_);
   SetColor(255, 255, 255);

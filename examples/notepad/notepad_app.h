@@ -18,7 +18,7 @@ class Notepad {
 
  private:
   std::string path_, eol_;
-  orbivane::String name_, saved_, status_;
+  orbivane::String name_, status_;
   orbivane::Ref<orbivane::textfield> field_;
   orbivane::Ref<orbivane::Key> savekey_;
 };
