@@ -1,6 +1,7 @@
 // One frame of a text field (update, then draw) on the headless backend with the embedded font:
 // the seed prompt's one-line field, and a multi-line field holding 100 000 characters of wrapped
-// text while typing in its middle (every frame changes the text, so every frame lays it out again).
+// text while typing in its middle (every frame changes the text, so every frame wraps again the
+// lines the change touched). The field at editor scale, against Dear ImGui: editor_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include "font/font.h"
