@@ -11,6 +11,7 @@
 // Limits: the text holds at most INT32_MAX code units (positions are int32). Assigning costs a
 // compare of the old and the new text (to find what changed); every other change costs what it
 // removes and inserts.
+// Threads: a plain value with no state beyond itself: each from one thread at a time.
 #pragma once
 
 #include <array>
