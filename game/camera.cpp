@@ -107,13 +107,13 @@ double Limited(double z, double lo, double hi) { return z < lo ? lo : z > hi ? h
 
 // The zoom went from `from` to the camera's while it is dragged: the galaxy point under the
 // pointer (px, py) stays under it, and the drag goes on from there.
-void ZoomAbout(camera& c, int32_t px, int32_t py, double from) {
+void ZoomAbout(camera& c, const MouseState& m, int w, int h, double from) {
   if (!(from > 0) || !std::isfinite(from) || !std::isfinite(c.zoom)) return;
-  const double halfw = GraphicsWidth() / 2, halfh = GraphicsHeight() / 2;
+  const int32_t px = m.mousex, py = m.mousey;
+  const double halfw = w / 2, halfh = h / 2;
   const double gx = (px - halfw + c.x) / from, gy = (py - halfh + c.y) / from;
   c.x = gx * c.zoom + halfw - px;
   c.y = gy * c.zoom + halfh - py;
-  const MouseState& m = mouse();
   c.opanx = c.x - c.panx + m.mousex;
   c.opany = c.y - c.pany + m.mousey;
 }
@@ -180,9 +180,13 @@ View WholeGalaxyView(const map& m, const Box& area, const std::vector<Box>& cove
 }
 
 void camera::FitWhole(const Box& area, const std::vector<Box>& coveredboxes) {
+  FitWhole(area, coveredboxes, GraphicsWidth(), GraphicsHeight());
+}
+
+void camera::FitWhole(const Box& area, const std::vector<Box>& coveredboxes, int w, int h) {
   if (!target) return;
   const bool athome = !home || view() == *home;
-  home = WholeGalaxyView(*target, area, coveredboxes, baseradius, GraphicsWidth() / 2, GraphicsHeight() / 2);
+  home = WholeGalaxyView(*target, area, coveredboxes, baseradius, w / 2, h / 2);
   minzoom = home->zoom / (zoomspeed * zoomspeed);
   maxzoom = std::max(home->zoom * zoomspeed * zoomspeed,
                      std::min(area.w, area.h) / (kWorldsAcross * kWorldSpacing));
@@ -204,19 +208,33 @@ void camera::GoHome() {
 }
 
 // ---- camera ------------------------------------------------------------------------------------
-double camera::originx() const { return static_cast<double>(GraphicsWidth() / 2) - x; }
-double camera::originy() const { return static_cast<double>(GraphicsHeight() / 2) - y; }
+double camera::originx(int w) const { return static_cast<double>(w / 2) - x; }
+double camera::originy(int h) const { return static_cast<double>(h / 2) - y; }
+double camera::originx() const { return originx(GraphicsWidth()); }
+double camera::originy() const { return originy(GraphicsHeight()); }
 double camera::radius() const { return std::max(16.0, baseradius * zoom); }
 
 int32_t camera::update(const Ref<player>& p) {
   const MouseState& m = mouse();
+  steer(m, GraphicsWidth(), GraphicsHeight());
+  if (!target) return 0;
+  const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const Box& b) {
+    return b.Holds(static_cast<float>(m.mousex), static_cast<float>(m.mousey));
+  });
+  over = hidden ? nullptr : target->mouseover(originx(), originy(), zoom, radius());
+  draw(p, GraphicsWidth(), GraphicsHeight());
+  click(m, p);
+  return 0;
+}
+
+void camera::steer(const MouseState& m, int w, int h) {
   const double before = zoom;
   if (m.mousewheel > 0) {
     zoom = Limited(zoom / zoomspeed, minzoom, maxzoom);
   } else if (m.mousewheel < 0) {
     zoom = Limited(zoom * zoomspeed, minzoom, maxzoom);
   }
-  if (zoom != before && m.mousedown[2] && !m.mousehit[2]) ZoomAbout(*this, m.mousex, m.mousey, before);
+  if (zoom != before && m.mousedown[2] && !m.mousehit[2]) ZoomAbout(*this, m, w, h, before);
   if (m.mousehit[3]) GoHome();
   if (m.mousehit[2]) {
     panx = m.mousex;
@@ -227,24 +245,33 @@ int32_t camera::update(const Ref<player>& p) {
     x = opanx + panx - m.mousex;
     y = opany + pany - m.mousey;
   }
-  if (!target) return 0;
+}
 
-  const double ox = originx(), oy = originy(), r = radius();
+void camera::hover(int32_t cx, int32_t cy, int w, int h) {
   const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const Box& b) {
-    return b.Holds(static_cast<float>(m.mousex), static_cast<float>(m.mousey));
+    return b.Holds(static_cast<float>(cx), static_cast<float>(cy));
   });
-  over = hidden ? nullptr : target->mouseover(ox, oy, zoom, r);
-  target->render(ox, oy, zoom, r, over, p, marks);
-  if (over && m.mouserelease[1]) purchase(over, p);
-  return 0;
+  over = target && !hidden ? target->WorldAt(originx(w), originy(h), zoom, radius(), cx, cy) : nullptr;
+}
+
+void camera::draw(const Ref<player>& p, int w, int h) const {
+  if (target) target->render(originx(w), originy(h), zoom, radius(), over, p, marks);
+}
+
+int32_t camera::click(const MouseState& m, const Ref<player>& p) const {
+  return over && m.mouserelease[1] ? purchase(over, p) : 0;
 }
 
 // ---- map: hit test and drawing -----------------------------------------------------------------
 Ref<world> map::mouseover(double ox, double oy, double zoom, double r) const {
   const MouseState& m = mouse();
+  return WorldAt(ox, oy, zoom, r, m.mousex, m.mousey);
+}
+
+Ref<world> map::WorldAt(double ox, double oy, double zoom, double r, double cx, double cy) const {
   for (auto& w : worlds) {
-    double dx = w->x * zoom + ox - m.mousex;
-    double dy = w->y * zoom + oy - m.mousey;
+    double dx = w->x * zoom + ox - cx;
+    double dy = w->y * zoom + oy - cy;
     if (dx * dx + dy * dy <= r * r) return w;
   }
   return nullptr;

@@ -27,6 +27,7 @@
 
 #include "game/galaxy.h"
 #include "game/look.h"
+#include "input/mouse.h"
 
 namespace orbivane {
 
@@ -54,8 +55,22 @@ class camera {
 
   virtual ~camera() = default;
 
-  // One frame of the view for player p (may be none: no price labels, no purchase). Returns 0.
+  // One frame of the view for player p (may be none: no price labels, no purchase): steer, the hit
+  // test (the map's mouseover), draw and click below, on the frame's mouse state and the logical
+  // screen. Returns 0.
   virtual int32_t update(const Ref<player>& p);
+
+  // ---- one frame in steps (a replay runs them on the mouse state and screen it recorded) ----
+  // Zoom with the wheel (a step a frame, within the limits; about the pointer while dragging), the
+  // middle button back to the opening view, pan with the right button; on a logical screen w x h.
+  void steer(const MouseState& m, int w, int h);
+  // over = the world under the cursor (cx, cy) on a logical screen w x h; none on a covered box or
+  // without a target.
+  void hover(int32_t cx, int32_t cy, int w, int h);
+  // Draws the target on a logical screen w x h: over highlighted, p's price labels (p may be none).
+  void draw(const Ref<player>& p, int w, int h) const;
+  // Buys over for p when m let go of the left button; 1 when it bought it, else 0.
+  int32_t click(const MouseState& m, const Ref<player>& p) const;
 
   // ---- the whole galaxy ----
   // Makes the view in which every world's disc lies whole inside area, clear of covered, the
@@ -63,14 +78,19 @@ class camera {
   // view is at home (a screen turned), goes there; otherwise the zoom is only kept within the new
   // limits.
   void FitWhole(const Box& area, const std::vector<Box>& covered);
+  // The same for a logical screen of w x h (FitWhole takes the one open now).
+  void FitWhole(const Box& area, const std::vector<Box>& covered, int w, int h);
   // Back to the opening view (the middle button); the zoom to 1 when there is none.
   void GoHome();
   View view() const { return {zoom, x, y}; }
 
   // ---- the screen mapping ----
-  // Where the galaxy centre is drawn: half the window (integer halves) less the view offset.
+  // Where the galaxy centre is drawn: half the screen (integer halves) less the view offset, on the
+  // logical screen (GraphicsWidth and GraphicsHeight) or on one w wide and h high.
   double originx() const;
   double originy() const;
+  double originx(int w) const;
+  double originy(int h) const;
   // The disc radius in pixels: baseradius x zoom, never below 16.
   double radius() const;
 };

@@ -92,6 +92,8 @@ class map {
   // The first world (list order) whose disc, drawn at (x * zoom + ox, y * zoom + oy) with radius r,
   // holds the cursor; none when there is no such world.
   virtual Ref<world> mouseover(double ox, double oy, double zoom, double r) const;
+  // The same for a cursor at (cx, cy).
+  Ref<world> WorldAt(double ox, double oy, double zoom, double r, double cx, double cy) const;
   // 1 if p owns every world (also for an empty galaxy), else 0.
   virtual int32_t allownedby(const Ref<player>& p) const;
   // Draws links, then discs with owner rings, highlights, with marks a shape on each that tells its

@@ -12,7 +12,7 @@
 namespace orbivane {
 
 void GameScreen::Layout() {
-  const float W = static_cast<float>(GraphicsWidth()), H = static_cast<float>(GraphicsHeight());
+  const float W = static_cast<float>(GraphicsWidth());
   covered_ = HudPanels();
   controls_.clear();
   if (TouchScreen()) {
@@ -26,8 +26,7 @@ void GameScreen::Layout() {
     }
     covered_.push_back({x, 0, W - x, ButtonHeight() + 2 * kMargin});
   }
-  g_->view->FitWhole({0, 0, W, H}, covered_);
-  g_->view->covered = covered_;
+  g_->LayOut(covered_);  // NOTE: through the game's next frame, so that its replay holds it
 }
 
 Ref<Screen> GameScreen::Frame() {
@@ -40,7 +39,7 @@ Ref<Screen> GameScreen::Frame() {
   for (const Button& b : controls_) {
     if (!Clicked(b)) continue;
     if (b.label == u"Leave") return PromptScreen();
-    g_->view->GoHome();
+    g_->GoHome();
   }
   g_->frame();
   for (const Button& b : controls_) DrawButton(b);

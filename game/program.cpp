@@ -2,6 +2,7 @@
 #include "game/program.h"
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "font/font.h"
@@ -11,6 +12,7 @@
 #include "input/mouse.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
+#include "platform/keycodes.h"
 #include "runtime/arith.h"
 #include "runtime/random.h"
 
@@ -87,59 +89,182 @@ int OwnedCount(const map& galaxy, const Ref<player>& p) {
   for (const auto& w : galaxy.worlds) n += w->owner == p ? 1 : 0;
   return n;
 }
-}  // namespace
 
-game::game(Ref<map> g) : galaxy(std::move(g)) {
-  view = std::make_shared<camera>();
-  view->target = galaxy;
-  you = std::make_shared<player>();
+// A world's place in the galaxy's list; -1 for none.
+int32_t PlaceOf(const map& galaxy, const Ref<world>& w) {
+  int32_t i = 0;
+  for (const auto& o : galaxy.worlds) {
+    if (o == w) return i;
+    ++i;
+  }
+  return -1;
+}
+
+// What the camera reads of the mouse state, from a frame's record.
+MouseState MouseOf(const ReplayFrame& in) {
+  MouseState m;
+  m.mousex = in.mousex, m.mousey = in.mousey;
+  for (int b = 1; b <= 3; ++b) {
+    const auto bit = static_cast<uint8_t>(1 << (b - 1));
+    m.mousedown[b] = (in.held & bit) ? 1 : 0;
+    m.mousehit[b] = (in.hit & bit) ? 1 : 0;
+    m.mouserelease[b] = (in.released & bit) ? 1 : 0;
+  }
+  m.mousewheel = in.wheel;
+  return m;
+}
+
+// The frame's input from the platform: the mouse state, the game's keys, the marks, the screen.
+void TakeInput(ReplayFrame& in) {
+  const MouseState& m = mouse();
+  in.mousex = m.mousex, in.mousey = m.mousey;
+  in.held = in.hit = in.released = 0;
+  for (int b = 1; b <= 3; ++b) {
+    const auto bit = static_cast<uint8_t>(1 << (b - 1));
+    if (m.mousedown[b]) in.held |= bit;
+    if (m.mousehit[b]) in.hit |= bit;
+    if (m.mouserelease[b]) in.released |= bit;
+  }
+  in.wheel = m.mousewheel;
+  in.keys = static_cast<uint8_t>((KeyDown(kKeyEscape) ? kReplayKeyEscape : 0) | (KeyDown('M') ? kReplayKeyMarks : 0) |
+                                 (KeyDown('S') ? kReplayKeySound : 0));
+  in.marks = program().marks;
+}
+
+std::string WorldName(int32_t place) { return "world " + std::to_string(int64_t{place} + 1); }
+
+// Where a replay's purchase and the rules' part: what the click bought against what the record says.
+std::string PurchaseDrift(int32_t bought, int32_t recorded, const Ref<world>& over, const map& galaxy) {
+  if (bought >= 0 && recorded >= 0) return "the click buys " + WorldName(bought) + ", the replay says " + WorldName(recorded);
+  if (bought >= 0) return "the click buys " + WorldName(bought) + ", which the replay does not say";
+  if (over && PlaceOf(galaxy, over) == recorded) return "the replay buys " + WorldName(recorded) + ", which the rules refuse then";
+  return "the replay buys " + WorldName(recorded) + ", but the click is not on it";
+}
+
+void TakeOwnership(map& galaxy, const Ref<player>& you) {
   bool taken[3] = {false, false, false};
-  for (auto& w : galaxy->worlds) {
+  for (auto& w : galaxy.worlds) {
     if (w->color < 0 || w->color > 2 || taken[w->color]) continue;
     taken[w->color] = true;
     w->owner = you;
   }
-  starttime = ClockMillis();
+}
+}  // namespace
+
+game::game(Ref<map> g, String seed, int32_t value, int32_t start)
+    : galaxy(std::move(g)), seedtext(std::move(seed)), seedvalue(value), starttime(start) {
+  view = std::make_shared<camera>();
+  view->target = galaxy;
+  you = std::make_shared<player>();
+  TakeOwnership(*galaxy, you);
+}
+
+game::game(Ref<map> g) : game(std::move(g), program().seedtext, program().seedvalue, ClockMillis()) {
+  ReplayHeader h;
+  h.seedtext = ToUtf8(seedtext);
+  h.seedvalue = seedvalue;
+  h.version = ORBIVANE_VERSION;
+  h.screenw = GraphicsWidth(), h.screenh = GraphicsHeight();
+  h.scale = GraphicsScale();
+  h.starttime = starttime;
+  recording = ReplayWriter(h);
 }
 
 void game::frame() {
+  ReplayFrame in;
+  play(in, Mode::Live);
+}
+
+std::string game::replayframe(const ReplayFrame& in, bool draw) {
+  ReplayFrame copy = in;
+  return play(copy, draw ? Mode::Replay : Mode::Check);
+}
+
+// NOTE: one road for playing and replaying, so that a replay can only drift where its record
+// does: live, each input is read from the platform as the frame reaches it and written into in;
+// replayed, it is read from in.
+std::string game::play(ReplayFrame& in, Mode mode) {
+  const bool live = mode == Mode::Live, draw = mode != Mode::Check;
   events.clear();
-  Cls();
-  const int32_t framestart = ClockMillis();
+  if (draw) Cls();
+  if (live) {
+    in.start = FrameMillis();
+    in.screenw = GraphicsWidth(), in.screenh = GraphicsHeight();
+    in.layout = layout_.has_value();
+    if (layout_) in.covered = std::move(*layout_);
+    layout_.reset();
+    in.home = std::exchange(home_, false);
+  }
+  if (in.layout) {
+    view->FitWhole({0, 0, static_cast<float>(in.screenw), static_cast<float>(in.screenh)}, in.covered, in.screenw,
+                   in.screenh);
+    view->covered = in.covered;
+  }
+  if (in.home) view->GoHome();
   if (!won && galaxy->allownedby(you)) {
     won = true;
-    recordwin();
+    if (live) recordwin();
     events.push_back(GameEvent::Won);
   }
-  if (!won) elapsed = SubWrap(framestart, starttime);
+  if (!won) elapsed = SubWrap(in.start, starttime);
   // NOTE: the first tick runs in the first frame whatever the clock reads; comparing with a last
   // tick of 0 would hold it back for as long as the clock is below 500 or negative.
-  if (!won && (!ticked || SubWrap(framestart, lasttick) >= 500)) {
+  const bool due = !won && (!ticked || SubWrap(in.start, lasttick) >= 500);
+  if (!live && due != in.ticked) return due ? "no tick where one is due" : "a tick where none is due";
+  if (due) {
     const int before = OwnedCount(*galaxy, you);
     galaxy->updategame(you);
-    lasttick = ClockMillis();
+    if (live) in.ticked = true, in.aftertick = ClockMillis();
+    lasttick = in.aftertick;
     ticked = true;
     if (OwnedCount(*galaxy, you) > before) events.push_back(GameEvent::Joined);
+  } else if (live) {
+    in.aftertick = in.start;
   }
-  view->marks = program().marks;
+  if (live) TakeInput(in);
+  const MouseState m = MouseOf(in);
+  view->marks = in.marks;
+  view->steer(m, in.screenw, in.screenh);
+  view->hover(m.mousex, m.mousey, in.screenw, in.screenh);
+  if (draw) view->draw(you, GraphicsWidth(), GraphicsHeight());
   const int before = OwnedCount(*galaxy, you);
-  view->update(you);
-  NoteClick(before);
+  const Ref<world> over = view->over;
+  const int32_t bought = view->click(m, you) ? PlaceOf(*galaxy, over) : -1;
+  NoteClick(m, before);
+  if (draw) drawhud();
+  if (live) {
+    in.bought = bought;
+    if (!won) recording.Add(in);
+  } else if (bought != in.bought) {
+    return PurchaseDrift(bought, in.bought, over, *galaxy);
+  }
+  return {};
+}
+
+void game::LayOut(std::vector<Box> covered) { layout_ = std::move(covered); }
+
+void game::GoHome() { home_ = true; }
+
+void game::redraw() const {
+  Cls();
+  view->draw(you, GraphicsWidth(), GraphicsHeight());
   drawhud();
 }
 
 // NOTE: the purchase is the camera's; what it did shows in the worlds owned before and after.
-void game::NoteClick(int ownedbefore) {
+void game::NoteClick(const MouseState& m, int ownedbefore) {
   if (OwnedCount(*galaxy, you) > ownedbefore) {
     events.push_back(GameEvent::Bought);
-  } else if (mouse().mouserelease[1] && view->over && !view->over->getcost(you).empty()) {
+  } else if (m.mouserelease[1] && view->over && !view->over->getcost(you).empty()) {
     events.push_back(GameEvent::Refused);
   }
 }
 
+std::string game::replay() const { return recording.Finish(won, won ? elapsed : 0); }
+
 void game::recordwin() const {
   const ProgramState& st = program();
-  if (st.records) st.records->Record({ToUtf8(st.seedtext), st.seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION});
+  if (st.records) st.records->Record({ToUtf8(seedtext), seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION}, replay());
 }
 
 void game::drawhud() const {
@@ -149,13 +274,13 @@ void game::drawhud() const {
   SetColour(kTextColour);
   drawtext(u"Resources:", 8, 4);
   drawtext(u"Elapsed: " + elapsedtext(elapsed) + u" s", 8, 66);
-  drawtext(u"Seed: " + program().seedtext, 8, static_cast<float>(h - 19));
+  drawtext(u"Seed: " + seedtext, 8, static_cast<float>(h - 19));
   static const char16_t* const kNames[3] = {u"R", u"G", u"B"};
   for (int i = 0; i < 3; ++i) {
     SetColor(worldcolors[i].r, worldcolors[i].g, worldcolors[i].b);
     drawtext(String(kNames[i]) + u": " + IntToString(you->resource[i]), 8,
              static_cast<float>((i + 1) * 16 + 2));
-    if (program().marks) DrawMark(i, HudMarkBox(i));
+    if (view->marks) DrawMark(i, HudMarkBox(i));
   }
 }
 
@@ -164,14 +289,20 @@ std::vector<Box> HudPanels() {
 }
 
 // ---- a new game ---------------------------------------------------------------------------------
+Ref<map> GenerateGalaxy(int32_t seedvalue) {
+  static std::mutex turns;
+  std::lock_guard<std::mutex> lock(turns);
+  SeedRandom(seedvalue);
+  auto galaxy = std::make_shared<map>();
+  galaxy->generate(36, 1200.0, 240.0, 2048);
+  return galaxy;
+}
+
 Ref<game> StartGame(const String& typed) {
   ProgramState& st = program();
   st.seedtext = LowerCase(typed);
   st.seedvalue = seedfromtext(st.seedtext);
-  SeedRandom(st.seedvalue);
-  auto galaxy = std::make_shared<map>();
-  galaxy->generate(36, 1200.0, 240.0, 2048);
-  return std::make_shared<game>(galaxy);
+  return std::make_shared<game>(GenerateGalaxy(st.seedvalue));
 }
 
 }  // namespace orbivane

@@ -27,6 +27,8 @@
 #include "game/galaxy.h"
 #include "game/look.h"
 #include "game/records.h"
+#include "game/replay.h"
+#include "input/mouse.h"
 #include "runtime/strings.h"
 
 namespace orbivane {
@@ -76,33 +78,70 @@ class game {
   Ref<map> galaxy;
   Ref<camera> view;
   Ref<player> you;
+  String seedtext;        // the seed as played, shown on the display
+  int32_t seedvalue = 0;  // what seeded the galaxy
   int32_t starttime = 0;  // clock when the game began
   int32_t lasttick = 0;   // clock after the last tick
   int32_t elapsed = 0;    // ms shown on the display; frozen once won
   bool won = false;
   bool ticked = false;    // a tick has run in this game
   std::vector<GameEvent> events;  // what the last frame did, in order (events.h)
+  // Every frame played on the platform, from the first up to the one whose purchase or tick won
+  // the game (replay.h); a win keeps it in the records.
+  ReplayWriter recording{ReplayHeader{}};
 
   // A game on a given galaxy: a camera on it, a new player owning the nearest world of each
-  // colour, the clock started now.
+  // colour, the seed of program(), the clock started now, and its recording begun on the logical
+  // screen open now.
   explicit game(Ref<map> g);
+  // The same for a replay: the seed and start clock it recorded; nothing is read from the
+  // platform or program(), so checks may run on several threads at once.
+  game(Ref<map> g, String seed, int32_t seedvalue, int32_t start);
 
   // One frame: clear, victory, the clock, at most one tick, camera on the frame's mouse state (with the galaxy drawn,
   // marked when program().marks says so, and a purchase on a click), heads-up display. The frame that first sees the victory records
-  // the win. What happened is in events. Showing the frame, pacing and Escape are the frame loop's (app.h).
+  // the win. What happened is in events, and what the frame read goes to the recording. Showing the frame, pacing and Escape
+  // are the frame loop's (app.h).
   void frame();
-  // Keeps the win (seed, elapsed time) in the records, if they are on.
+  // One frame of a replay: the same rules, on the clocks and input the record holds instead of the
+  // platform's, drawn on the logical screen when draw is set (a check draws nothing and reads no
+  // module state). Empty when the record agrees with the rules; else what differs, one line
+  // without the frame ("no tick where one is due", "the click buys world 3, the replay says world 5").
+  std::string replayframe(const ReplayFrame& in, bool draw);
+  // The screen was laid out (a screen entered, resized or turned): at the next frame, before its
+  // rules, the view opens on the whole galaxy on the logical screen clear of covered (the boxes
+  // drawn over the galaxy), with zoom limits around it (camera.h FitWhole), and the pointer on
+  // covered hovers and buys nothing.
+  void LayOut(std::vector<Box> covered);
+  // At the next frame, before its rules, the view goes back to the opening view (a control).
+  void GoHome();
+  // Clears and draws the galaxy and the display as they are now, changing nothing (a paused replay).
+  void redraw() const;
+  // The recording so far as a replay file (replay.h): won, at the frozen time, once the game is won.
+  std::string replay() const;
+  // Keeps the win (seed, elapsed time, replay) in the records, if they are on.
   void recordwin() const;
   // Notes a buy, or a refused one, of the frame's click; ownedbefore: worlds owned before it.
-  void NoteClick(int ownedbefore);
+  void NoteClick(const MouseState& m, int ownedbefore);
   // Draws the two panels, the resources (each line with its colour's mark when marks are on), the
   // elapsed time and the seed text.
   void drawhud() const;
+
+ private:
+  enum class Mode { Live, Replay, Check };
+  std::string play(ReplayFrame& in, Mode mode);
+
+  std::optional<std::vector<Box>> layout_;  // LayOut's, for the next frame
+  bool home_ = false;                       // GoHome's, for the next frame
 };
 
 // The display's two panels on the logical screen now: the resources and the clock at the top left,
 // the seed at the bottom left.
 std::vector<Box> HudPanels();
+
+// The galaxy of a seed value, as every game generates it (one generation at a time, since it
+// draws from the program's one random generator: callable from any thread).
+Ref<map> GenerateGalaxy(int32_t seedvalue);
 
 // A game on the seed typed: the seed text becomes it lower-cased (or a number from the clock when
 // blank), seeds the generator, and a galaxy is generated from it.

@@ -336,7 +336,7 @@ RecordStore::~RecordStore() {
     *messages_ << "orbivane: " << pending_.size() << (pending_.size() == 1 ? " win" : " wins")
                << " could not be recorded: " << lasterror_ << "\n";
   }
-  for (sqlite3_stmt* s : {insert_, best_, bests_, wins_}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {insert_, best_, bests_, wins_, bestreplay_}) sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
@@ -349,6 +349,7 @@ bool RecordStore::Prepare() {
       {&best_, records_sql::kBest},
       {&bests_, records_sql::kBests},
       {&wins_, records_sql::kWins},
+      {&bestreplay_, records_sql::kBestReplay},
   };
   for (const auto& s : statements) {
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
@@ -361,9 +362,9 @@ bool RecordStore::Prepare() {
 }
 
 // ---- writing --------------------------------------------------------------------------------------
-bool RecordStore::Record(const Win& win) {
+bool RecordStore::Record(const Win& win, std::string replay) {
   if (off_ || !insert_) return false;
-  pending_.push_back(win);
+  pending_.push_back({win, std::move(replay)});
   return WritePending(kFrameWaitMs);
 }
 
@@ -374,12 +375,14 @@ bool RecordStore::WritePending(int wait_ms) {
   sqlite3_busy_timeout(db_, wait_ms);
   bool written = true;
   while (written && !pending_.empty()) {
-    const Win& w = pending_.front();
+    const Win& w = pending_.front().win;
+    const std::string& replay = pending_.front().replay;
     sqlite3_bind_text(insert_, 1, w.seed.data(), static_cast<int>(w.seed.size()), SQLITE_STATIC);
     sqlite3_bind_int64(insert_, 2, w.seedvalue);
     sqlite3_bind_int64(insert_, 3, w.ms);
     sqlite3_bind_int64(insert_, 4, w.when);
     sqlite3_bind_text(insert_, 5, w.version.data(), static_cast<int>(w.version.size()), SQLITE_STATIC);
+    if (!replay.empty()) sqlite3_bind_blob(insert_, 6, replay.data(), static_cast<int>(replay.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(insert_);
     written = rc == SQLITE_DONE;
     if (!written) lasterror_ = sqlite3_errmsg(db_);
@@ -451,6 +454,22 @@ std::optional<std::vector<Win>> RecordStore::Wins(const std::string& seed) {
   sqlite3_clear_bindings(wins_);
   if (failed) return std::nullopt;
   return out;
+}
+
+std::optional<std::string> RecordStore::BestReplay(const std::string& seed) {
+  if (off_ || !bestreplay_) return std::nullopt;
+  if (!pending_.empty()) WritePending(kFrameWaitMs);
+  sqlite3_bind_text(bestreplay_, 1, seed.data(), static_cast<int>(seed.size()), SQLITE_STATIC);
+  std::optional<std::string> replay;
+  const int rc = sqlite3_step(bestreplay_);
+  if (!Failed(rc) && rc == SQLITE_ROW) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(bestreplay_, 0));
+    const int n = sqlite3_column_bytes(bestreplay_, 0);
+    if (bytes && n > 0) replay = std::string(bytes, static_cast<std::size_t>(n));
+  }
+  sqlite3_reset(bestreplay_);
+  sqlite3_clear_bindings(bestreplay_);
+  return replay;
 }
 
 }  // namespace orbivane

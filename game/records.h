@@ -3,7 +3,7 @@
 // --records listing (recordlist.cpp).
 //
 //   auto records = RecordStore::Open(RecordsPath(), std::cerr);   // null: records are off
-//   records->Record({"hello", seedvalue, 83456, NowUtcMillis(), ORBIVANE_VERSION});
+//   records->Record({"hello", seedvalue, 83456, NowUtcMillis(), ORBIVANE_VERSION}, replay);
 //   if (auto best = records->Best("hello")) ...best->ms, best->wins...
 //
 // The file is $XDG_DATA_HOME/orbivane/records.sqlite (~/.local/share/orbivane/ by default), in WAL
@@ -104,11 +104,11 @@ class RecordStore {
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
 
-  // Keeps a win, as one transaction. Waits at most kFrameWaitMs for another game's write; a win
+  // Keeps a win with its game's replay (replay.h; empty: none), as one transaction. Waits at most kFrameWaitMs for another game's write; a win
   // that could not be written yet waits for the next call (or the close) instead. False when the
   // win is not written yet; after a write fails for good, records are off (one message) and every
   // later call does nothing.
-  bool Record(const Win& win);
+  bool Record(const Win& win, std::string replay = {});
   // Tries again to write the wins still waiting, waiting at most wait_ms for another game's write
   // (the game calls it once a frame). True when none is waiting any more.
   bool Flush(int wait_ms = kFrameWaitMs);
@@ -116,8 +116,11 @@ class RecordStore {
   std::optional<SeedBest> Best(const std::string& seed);
   // Every seed's record, fastest first (then by seed text); none when the file cannot be read.
   std::optional<std::vector<SeedBest>> Bests();
-  // Every win of one seed, newest first; none when the file cannot be read.
+  // Every win of one seed, newest first, without their replays; none when the file cannot be read.
   std::optional<std::vector<Win>> Wins(const std::string& seed);
+  // The replay of the seed's fastest win that has one (the earliest of equal times); none when no
+  // win of the seed has a replay, or on any error.
+  std::optional<std::string> BestReplay(const std::string& seed);
 
   // True once records are off for this run.
   bool off() const { return off_; }
@@ -140,7 +143,12 @@ class RecordStore {
   sqlite3_stmt* best_ = nullptr;
   sqlite3_stmt* bests_ = nullptr;
   sqlite3_stmt* wins_ = nullptr;
-  std::deque<Win> pending_;
+  sqlite3_stmt* bestreplay_ = nullptr;
+  struct Waiting {
+    Win win;
+    std::string replay;
+  };
+  std::deque<Waiting> pending_;
   bool off_ = false;
   std::string lasterror_;
 };

@@ -20,6 +20,8 @@ constexpr const char* kSteps[] = {
     " wonat INTEGER NOT NULL,"     // UTC milliseconds since 1970
     " version TEXT NOT NULL);"     // program version
     "CREATE INDEX wins_by_seed ON wins (seed, ms);",
+    // The game's replay (replay.h), kept with its win; NULL for the wins kept before replays.
+    "ALTER TABLE wins ADD COLUMN replay BLOB;",
 };
 constexpr int64_t kSchemaVersion = static_cast<int64_t>(std::size(kSteps));
 
@@ -30,14 +32,17 @@ constexpr const char* kIdentify =
     " (SELECT user_version FROM pragma_user_version),"
     " (SELECT count(*) FROM sqlite_schema)";
 
-// ?1 seed, ?2 seed value, ?3 ms, ?4 won at, ?5 version.
+// ?1 seed, ?2 seed value, ?3 ms, ?4 won at, ?5 version, ?6 replay (NULL: none).
 constexpr const char* kInsert =
-    "INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES (?1, ?2, ?3, ?4, ?5)";
+    "INSERT INTO wins (seed, seedvalue, ms, wonat, version, replay) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 // One seed's best time, number of wins, latest win.
 constexpr const char* kBest = "SELECT min(ms), count(*), max(wonat) FROM wins WHERE seed = ?1";
 // Every seed's record, fastest first.
 constexpr const char* kBests =
     "SELECT seed, min(ms), count(*), max(wonat) FROM wins GROUP BY seed ORDER BY min(ms), seed";
+// The replay of one seed's fastest win that has one (the earliest of equal times).
+constexpr const char* kBestReplay =
+    "SELECT replay FROM wins WHERE seed = ?1 AND replay IS NOT NULL ORDER BY ms, wonat, id LIMIT 1";
 // Every win of one seed, newest first.
 constexpr const char* kWins =
     "SELECT seed, seedvalue, ms, wonat, version FROM wins WHERE seed = ?1 ORDER BY wonat DESC, id DESC";

@@ -18,6 +18,7 @@ int orbivane_records_open();
 int orbivane_records_exec(const char* sql, const char* bind);
 double orbivane_records_number(int row, int col);
 int orbivane_records_text(int row, int col, char* out, int size);
+int orbivane_records_blob(int row, int col, char* out, int size);
 int orbivane_records_error(char* out, int size);
 int orbivane_records_set_aside(const char* stamp, char* out, int size);
 }
@@ -60,6 +61,18 @@ std::string Quote(const std::string& s) {
     }
   }
   return out + "\"";
+}
+
+// A blob for the bind list: {"hex": "..."}, or null when empty.
+std::string Blob(const std::string& bytes) {
+  if (bytes.empty()) return "null";
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out = "{\"hex\":\"";
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out + "\"}";
 }
 
 // Runs one statement; the number of rows, or -1 (LastError says why).
@@ -207,9 +220,9 @@ RecordStore::~RecordStore() {
   }
 }
 
-bool RecordStore::Record(const Win& win) {
+bool RecordStore::Record(const Win& win, std::string replay) {
   if (off_) return false;
-  pending_.push_back(win);
+  pending_.push_back({win, std::move(replay)});
   return WritePending(kFrameWaitMs);
 }
 
@@ -219,9 +232,9 @@ bool RecordStore::Flush(int wait_ms) { return pending_.empty() || WritePending(w
 bool RecordStore::WritePending(int) {
   if (off_) return false;
   while (!pending_.empty()) {
-    const Win& w = pending_.front();
+    const Win& w = pending_.front().win;
     const std::string bind = "[" + Quote(w.seed) + "," + std::to_string(w.seedvalue) + "," + std::to_string(w.ms) +
-                             "," + std::to_string(w.when) + "," + Quote(w.version) + "]";
+                             "," + std::to_string(w.when) + "," + Quote(w.version) + "," + Blob(pending_.front().replay) + "]";
     if (Exec(records_sql::kInsert, bind) < 0) {
       lasterror_ = LastError().why;
       TurnOff(lasterror_);
@@ -262,6 +275,16 @@ std::optional<std::vector<Win>> RecordStore::Wins(const std::string& seed) {
   for (int r = 0; r < n; ++r)
     out.push_back({Text(r, 0), Int32(r, 1, -2147483648.0), Int32(r, 2, 0), Int64(r, 3), Text(r, 4)});
   return out;
+}
+
+std::optional<std::string> RecordStore::BestReplay(const std::string& seed) {
+  if (off_) return std::nullopt;
+  if (Exec(records_sql::kBestReplay, "[" + Quote(seed) + "]") != 1) return std::nullopt;
+  const int n = orbivane_records_blob(0, 0, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  orbivane_records_blob(0, 0, bytes.data(), n);
+  return bytes;
 }
 
 }  // namespace orbivane

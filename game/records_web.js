@@ -26,7 +26,13 @@ mergeInto(LibraryManager.library, {
     var r = orbivaneRecords;
     var rows = [];
     try {
-      var values = JSON.parse(UTF8ToString(bind));
+      // A value {"hex": "..."} is a blob, given in hexadecimal.
+      var values = JSON.parse(UTF8ToString(bind)).map(function (v) {
+        if (v === null || typeof v !== 'object') return v;
+        var bytes = new Uint8Array(v.hex.length >> 1);
+        for (var i = 0; i < bytes.length; i++) bytes[i] = parseInt(v.hex.substr(2 * i, 2), 16);
+        return bytes;
+      });
       r.db.exec({ sql: UTF8ToString(sql), bind: values.length ? values : undefined, rowMode: 'array',
                   resultRows: rows });
       r.rows = rows;
@@ -52,6 +58,15 @@ mergeInto(LibraryManager.library, {
     var text = v === null ? '' : String(v);
     stringToUTF8(text, out, size);
     return lengthBytesUTF8(text);
+  },
+
+  // Copies a blob value (at most size bytes) to out; its whole length in bytes (0 for NULL).
+  orbivane_records_blob__deps: ['$orbivaneRecords'],
+  orbivane_records_blob: function (row, col, out, size) {
+    var v = orbivaneRecords.rows[row][col];
+    if (!(v instanceof Uint8Array)) return 0;
+    HEAPU8.set(v.subarray(0, Math.min(size, v.length)), out);
+    return v.length;
   },
 
   // The last failure: its words to out, SQLite's result code returned.

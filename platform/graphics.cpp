@@ -243,6 +243,8 @@ void Cls() {
   gm().framestart = ClockMillis();
 }
 
+int32_t FrameMillis() { return gm().framestart; }
+
 namespace {
 // Waits for the next tick of the schedule; a caller that is late restarts it from now.
 void WaitForTick() {

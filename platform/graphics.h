@@ -121,6 +121,9 @@ int EnvironmentScale();
 // Clears the back buffer to black: starts the frame's drawing list afresh, and the frame's time (the
 // frame loop paces from it).
 void Cls();
+// The frame's time: the clock read at its Cls (at the platform's sample before the frame's first
+// Cls). The frame loop paces from it, so two frames' times lie at least the frame time apart.
+int32_t FrameMillis();
 // sync -1: waits for the next tick of the hertz schedule (ticks 16 or 17 ms apart at 60 Hz; a late
 // caller does not wait and the schedule restarts from now); 0: no wait. Then presents the frame.
 void Flip(int sync = -1);

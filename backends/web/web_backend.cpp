@@ -332,7 +332,11 @@ class Web : public WebBackend {
     auto& web = *static_cast<Web*>(self);
     const double start = emscripten_get_now();
     if (start - web.framestart_ < web.minms_) return;
+    // NOTE: also minms after the last frame's time (FrameMillis, read at its Cls) in the whole
+    // milliseconds the game reads, as on the desktop: a replay checks that frames are that far apart.
+    if (web.shown_ && SubWrap(web.ClockMillis(), FrameMillis()) < web.minms_) return;
     web.framestart_ = start;
+    web.shown_ = true;
     if (web.touchscreen_) web.FollowThePage();
     SampleInput();
     if (!web.step_()) {
@@ -408,6 +412,7 @@ class Web : public WebBackend {
   FrameStep step_;
   int32_t minms_ = 0;
   double framestart_ = -1e9;  // the first animation frame runs a frame
+  bool shown_ = false;        // a frame has run
 };
 
 EM_JS(int, orbivane_page_parameter_length, (const char* name), {

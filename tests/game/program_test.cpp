@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "autoplay.h"
+#include "game/replay_check.h"
 #include "game_fixture.h"
 #include "records_fixture.h"
 
@@ -330,6 +332,35 @@ TEST_F(Program, WinIsRecordedOnceWithTheFrozenTime) {
     EXPECT_TRUE(latest.when >= before && latest.when <= NowUtcMillis()) << i;
     EXPECT_EQ(program().records->Best("hello")->ms, fastest) << i;
   }
+  program().records.reset();
+  EXPECT_EQ(messages.str(), "");
+}
+
+// A won game through the whole program: its win is kept with its replay, and that replay is a
+// consistent win at the time kept.
+TEST_F(Program, AWinKeepsItsReplayWithIt) {
+  DataHome home;
+  std::ostringstream messages;
+  OpenRecords(messages);
+  ASSERT_TRUE(program().records) << messages.str();
+  ASSERT_TRUE(OpenGraphics(1728, 952));
+  program().firstseed = u"Atlas2";
+  App app;
+  ASSERT_TRUE(StepFrame([&app] { return app.Step(); }));
+  const Ref<game> g = app.current();
+  ASSERT_TRUE(g);
+  Autoplay bot(*h, *g);
+  for (int i = 0; i < 20000 && !g->won; ++i) {
+    bot.Script();
+    ASSERT_TRUE(StepFrame([&app] { return app.Step(); }));
+  }
+  ASSERT_TRUE(g->won);
+  const std::optional<std::string> kept = program().records->BestReplay("atlas2");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, g->replay());
+  const ReplayVerdict v = VerifyReplay(*kept);
+  EXPECT_TRUE(v.won) << v.reason;
+  EXPECT_EQ(v.ms, program().records->Best("atlas2")->ms);
   program().records.reset();
   EXPECT_EQ(messages.str(), "");
 }

@@ -216,5 +216,50 @@ TEST(Records, TwoGamesRecordingAtOnceKeepEveryWin) {
   }
 }
 
+// A file of the first release (schema 1, no replays) with wins in it, as that release made it.
+TEST(Records, AnOlderFileMigratesForwardWithEveryWinKept) {
+  DataHome home;
+  fs::create_directories(home.file().parent_path());
+  std::string sql =
+      "CREATE TABLE wins (id INTEGER PRIMARY KEY, seed TEXT NOT NULL, seedvalue INTEGER NOT NULL,"
+      " ms INTEGER NOT NULL, wonat INTEGER NOT NULL, version TEXT NOT NULL);"
+      "CREATE INDEX wins_by_seed ON wins (seed, ms);"
+      "PRAGMA application_id = 1332896374; PRAGMA user_version = 1;";
+  std::vector<Win> old;
+  for (int i = 0; i < 50; ++i) {
+    old.push_back({i % 2 ? "hello" : "nova 7", 1000 + i, 20000 + 37 * (i % 7), kT0 + i, "1.0.0"});
+    sql += "INSERT INTO wins (seed, seedvalue, ms, wonat, version) VALUES ('" + old.back().seed + "', " +
+           std::to_string(old.back().seedvalue) + ", " + std::to_string(old.back().ms) + ", " +
+           std::to_string(old.back().when) + ", '1.0.0');";
+  }
+  ASSERT_TRUE(RawSql(home.file(), sql));
+
+  std::ostringstream messages;
+  {
+    auto records = RecordStore::Open(home.file(), messages);
+    ASSERT_TRUE(records) << messages.str();
+    for (const char* seed : {"hello", "nova 7"}) {
+      std::vector<Win> expected;
+      for (const Win& w : old)
+        if (w.seed == seed) expected.insert(expected.begin(), w);  // newest first
+      EXPECT_EQ(records->Wins(seed), expected) << seed;
+      EXPECT_FALSE(records->BestReplay(seed)) << seed << ": the old wins have no replay";
+    }
+    // A new win keeps its replay; the best replay is the fastest win's that has one.
+    EXPECT_TRUE(records->Record(MakeWin("hello", 30000, kT0 + 100), "slow replay"));
+    EXPECT_TRUE(records->Record(MakeWin("hello", 25000, kT0 + 101), "fast replay"));
+    EXPECT_TRUE(records->Record(MakeWin("hello", 25000, kT0 + 102), "as fast, later"));
+    EXPECT_TRUE(records->Record(MakeWin("hello", 10, kT0 + 103)));
+    EXPECT_EQ(records->BestReplay("hello"), "fast replay");
+    EXPECT_EQ(records->Best("hello")->wins, 29);
+  }
+  std::string why;
+  auto again = RecordStore::OpenToRead(home.file(), &why);
+  ASSERT_TRUE(again) << why;
+  EXPECT_EQ(again->BestReplay("hello"), "fast replay") << "kept in the file";
+  EXPECT_EQ(again->Wins("nova 7")->size(), 25u);
+  EXPECT_EQ(messages.str(), "");
+}
+
 }  // namespace
 }  // namespace orbivane::testing
