@@ -125,8 +125,13 @@ test('a click with no hold buys the world clicked, even with a move at once onto
   let { worlds, view } = await zoomedOutGame(page, 5);
   for (let i = 1; i <= TIMES; i++) {
     const shown = await onCanvas(page, worlds, view);
-    const [target, other] = shown.filter((w) => w.sale);
-    assert.ok(target && other, `two worlds for sale on the canvas before click ${i}`);
+    const [target, ...forsale] = shown.filter((w) => w.sale);
+    assert.ok(target, `a world for sale on the canvas before click ${i}`);
+    // Onto another world for sale while there is one; late in the game (worlds join by themselves
+    // as the clock runs) onto any other world, one of the player's at the least: a release acted
+    // on where the pointer went instead of where the button came up buys nothing there either.
+    const other = forsale[0] ?? shown.find((w) => w.i !== target.i) ??
+                  { at: await cssOf(page, worlds[view.owned[0]], view) };
     const before = view.owned;
     await page.mouse.click(...target.at);
     await page.mouse.move(...other.at);
