@@ -5,6 +5,7 @@
 
 #include "game/boardplay.h"
 #include "game/gamescreen.h"
+#include "game/howtoplay.h"
 #include "game/seedprompt.h"
 #include "platform/graphics.h"
 
@@ -16,12 +17,18 @@ namespace {
 constexpr int kHandOvers = 4;
 }  // namespace
 
+// NOTE: a first game from the command line or a link (--seed, ?seed=) starts straight away, as a
+// link promises; how to play is a click away at the prompt.
 Ref<Screen> App::First() const {
   ProgramState& st = program();
-  if (!st.firstseed) return PromptScreen();
-  String typed = std::move(*st.firstseed);
-  st.firstseed.reset();
-  return PlayScreen(typed);
+  if (st.firstseed) {
+    String typed = std::move(*st.firstseed);
+    st.firstseed.reset();
+    return PlayScreen(typed);
+  }
+  if (!st.firstrun) return PromptScreen();
+  st.firstrun = false;
+  return HowToPlayScreen(PromptScreen());
 }
 
 void App::Enter(Ref<Screen> next) {

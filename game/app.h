@@ -1,7 +1,8 @@
 // app: the game as the platform runs it. The App holds the screen up now (screen.h) and runs one
 // frame of it each frame; the screen answers which comes next. The first screen is a game on the
 // command line's seed (program().firstseed) if there is one, else the seed prompt
-// (seedprompt.h); the prompt leads to a game (gamescreen.h), Escape back to the prompt. A close
+// (seedprompt.h), with how to play over it on a first run (program().firstrun, howtoplay.h); the
+// prompt leads to a game (gamescreen.h), Escape back to the prompt. A close
 // request ends it from any screen. No screen has a loop of its own: the platform shows each frame
 // and paces the loop (RunFrames in platform/graphics.h).
 //
@@ -19,7 +20,8 @@ namespace orbivane {
 
 class App {
  public:
-  // Starts at the first screen: a game on the command line's seed, else the prompt.
+  // Starts at the first screen: a game on the command line's seed, else the prompt (how to play
+  // over it on a first run).
   App() = default;
   // Starts at the screen given.
   explicit App(Ref<Screen> first) : pending_(std::move(first)) {}

@@ -26,6 +26,7 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"--seed", "TEXT", "start the first game with this seed, as if typed at the seed prompt"},
+    {"--daily", "", "start the first game on today's galaxy (the seed of the UTC date, e.g. 2027-01-03)"},
     {"--records", "[SEED]", "list your best time per seed, fastest first; with SEED, each win of it", true},
     {"--no-records", "", "play without reading or writing the records"},
     {"--scale", "N", "draw N times larger, N from 1 to 4 (default: as the desktop asks)"},
@@ -93,6 +94,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError("option --scale takes a whole number from 1 to 4, not " + *value);
       c.scale = (*value)[0] - '0';
     }
+    if (name == "--daily") c.daily = true;
     if (name == "--marks") c.marks = true;
     if (name == "--mute") c.mute = true;
     if (name == "--board") c.board = *value;
@@ -101,6 +103,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (name == "--version") version = true;
   }
   if (records && c.norecords) return UsageError("options --records and --no-records exclude each other");
+  if (c.daily && c.seed) return UsageError("options --daily and --seed exclude each other");
   if (help) c.action = CommandLine::Action::Help;
   else if (version) c.action = CommandLine::Action::Version;
   else if (records) c.action = CommandLine::Action::Records;
@@ -119,7 +122,8 @@ std::string HelpText() {
   }
   text +=
       "\nA seed is what fits on the seed prompt's one line, in letters, digits, space and ASCII\n"
-      "punctuation; upper and lower case give the same galaxy.\n"
+      "punctuation; upper and lower case give the same galaxy. Today's galaxy is the seed of the\n"
+      "UTC date (2027-01-03): --daily, or Tab at the seed prompt, plays it. F1 there: how to play.\n"
       "Every win is kept in $XDG_DATA_HOME/orbivane/records.sqlite (~/.local/share/orbivane/ when\n"
       "XDG_DATA_HOME is not set); the seed prompt shows the best time for the seed typed.\n"
       "The drawing scale is --scale, else ORBIVANE_SCALE (1 to 4) from the environment, else the\n"
@@ -165,6 +169,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     program().firstseed = seed;
   }
+  if (c.daily) program().firstseed = TodaysSeed();
   if (c.norecords) program().userecords = false;
   program().scale = c.scale;
   program().marks = c.marks;

@@ -36,15 +36,17 @@ struct CommandLine {
   std::optional<std::string> board;  // --board URL
   std::optional<std::string> name;   // --name NAME
   bool mute = false;                // --mute
+  bool daily = false;               // --daily: today's galaxy
   std::string error;                // Usage: what was wrong, one line without the program name
 };
 
 // Every argument is read before anything is acted on, so an error anywhere wins over --help.
 // Options: --seed TEXT (or --seed=TEXT; the last one counts), --records [SEED] (the word after it is
 // its SEED unless it starts with "-"; --records=SEED always), --no-records, --scale N (a whole number
-// from 1 to 4; the last one counts), --marks, --mute, --board URL, --name NAME, --help (-h),
-// --version.
-// --help wins over --version, which wins over --records; --records with --no-records is refused.
+// from 1 to 4; the last one counts), --daily, --marks, --mute, --board URL, --name NAME, --help
+// (-h), --version.
+// --help wins over --version, which wins over --records; --records with --no-records, and --daily
+// with --seed, are refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // "Usage: orbivane [OPTION]..." with one line per option; ends with a line break.

@@ -42,9 +42,38 @@ Ref<Screen> GameScreen::Frame() {
     g_->GoHome();
   }
   g_->frame();
-  for (const Button& b : controls_) DrawButton(b);
   PlayEvents(g_->events);
+  Ref<Screen> next = WinCardFrame();
+  for (const Button& b : controls_) DrawButton(b);
+  return next;
+}
+
+// NOTE: the card comes with the frame after the victory's, which shows the game as its replay does
+// (replay_check.h); its box is kept from the galaxy from then on.
+Ref<Screen> GameScreen::WinCardFrame() {
+  if (!g_->result) return nullptr;
+  if (!card_) {
+    card_.emplace(*g_->result, g_->seedtext);
+    return nullptr;
+  }
+  const WinCard::Choice choice = card_->Frame();
+  g_->view->covered = covered_;
+  g_->view->covered.push_back(card_->box());
+  switch (choice) {
+    case WinCard::Choice::Again:
+      return PlayScreen(g_->seedtext);
+    case WinCard::Choice::NewSeed:
+      return PromptScreen();
+    case WinCard::Choice::Stay:
+      break;
+  }
   return nullptr;
+}
+
+std::vector<Button> GameScreen::Buttons() const {
+  std::vector<Button> all = controls_;
+  if (card_) all.insert(all.end(), card_->buttons().begin(), card_->buttons().end());
+  return all;
 }
 
 Ref<Screen> PlayScreen(const String& typed) { return std::make_shared<GameScreen>(StartGame(typed)); }

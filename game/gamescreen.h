@@ -2,20 +2,24 @@
 // display's panels. Each frame runs the game's frame (program.h: rules, camera, display) and plays
 // what it did (feedback.h); M switches the marks and S the sound, once a press; Escape held leaves
 // for the seed prompt, which offers the same seed again. On a touch screen two buttons at the top
-// right do what a finger cannot: "Whole galaxy" (the middle button) and "Leave" (Escape). The
-// pointer on a panel or a button never reaches the galaxy.
+// right do what a finger cannot: "Whole galaxy" (the middle button) and "Leave" (Escape). Once the
+// game is won the win card (wincard.h) sits over the galaxy: play the same galaxy again, a new
+// seed, copy the result. The pointer on a panel, a button or the card never reaches the galaxy.
 // Not here: the rules and the drawing of the galaxy (program.h, camera.h), the prompt (seedprompt.h).
 //
 //   app.Show(PlayScreen(u"atlas2"));      // a game on a seed, as if typed at the prompt
+// Threads: the thread that runs the frames only.
 #pragma once
 
 #include <string_view>
 
+#include <optional>
 #include <vector>
 
 #include "game/look.h"
 #include "game/program.h"
 #include "game/screen.h"
+#include "game/wincard.h"
 
 namespace orbivane {
 
@@ -25,15 +29,19 @@ class GameScreen : public Screen {
 
   std::string_view Name() const override { return "game"; }
   Ref<game> Shown() const override { return g_; }
+  std::vector<Button> Buttons() const override;
 
  protected:
   void Layout() override;
   Ref<Screen> Frame() override;
+  // The win card once the game is won: what the player chose on it.
+  Ref<Screen> WinCardFrame();
 
  private:
   Ref<game> g_;
   std::vector<Box> covered_;      // the panels and the controls, drawn over the galaxy
   std::vector<Button> controls_;  // on a touch screen: leave, the whole galaxy
+  std::optional<WinCard> card_;   // once won
   bool shown_ = false;  // a frame has been shown: Escape held now leaves
 };
 

@@ -10,6 +10,7 @@
 //   Button again{{x, y, 120, ButtonHeight()}, u"Play again"};
 //   DrawButton(again);
 //   if (Clicked(again)) ...            // the left button (a tap) let go on it, pressed on it too
+// Threads: drawing and the mouse state: the thread that runs the frames only.
 #pragma once
 
 #include <string_view>
@@ -25,6 +26,7 @@ inline constexpr rgb kPanelColour{0, 10, 60};      // the display's panels, the 
 inline constexpr rgb kTextColour{255, 255, 255};
 inline constexpr rgb kSoftTextColour{160, 170, 200};  // secondary lines: the best time, hints
 inline constexpr rgb kAccentColour{255, 210, 90};   // what the player should not miss: "New best"
+inline constexpr rgb kLinkColour{130, 170, 255};    // a line of text that a click acts on
 inline constexpr rgb kButtonColour{30, 50, 120};
 inline constexpr rgb kButtonEdgeColour{120, 140, 200};
 

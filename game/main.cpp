@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   }
   OpenRecords(std::cerr);
   OpenSettings(std::cerr);
+  program().messages = &std::cerr;
+  NoteFirstRun();
   OpenBoard(std::cerr);
   SetAudioBackend(MakeSdlAudio());
   StartSound(std::cerr);

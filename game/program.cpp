@@ -5,10 +5,12 @@
 #include <mutex>
 #include <utility>
 
+#include "boardlink/names.h"
 #include "font/font.h"
 #include "game/icon.h"
 #include "game/look.h"
 #include "game/marks.h"
+#include "game/settings.h"
 #include "input/mouse.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
@@ -56,6 +58,16 @@ bool StartUp(std::string* why) {
 void OpenRecords(Messages& messages) {
   ProgramState& st = program();
   if (st.userecords && !st.records) st.records = RecordStore::Open(RecordsPath(), messages);
+}
+
+void NoteFirstRun() {
+  ProgramState& st = program();
+  if (st.records && !st.records->off()) {
+    const std::optional<std::vector<SeedBest>> bests = st.records->Bests();
+    st.firstrun = bests && bests->empty() && st.records->pending() == 0;
+  } else {
+    st.firstrun = Setting(kWonSetting) != "1";
+  }
 }
 
 // ---- seeds -------------------------------------------------------------------------------------
@@ -203,7 +215,11 @@ std::string game::play(ReplayFrame& in, Mode mode) {
   if (in.home) view->GoHome();
   if (!won && galaxy->allownedby(you)) {
     won = true;
-    if (live) recordwin();
+    if (live) {
+      result = recordwin();
+      // NOTE: for the runs that cannot ask the records whether a game was ever won (NoteFirstRun).
+      if (program().messages && Setting(kWonSetting) != "1") KeepSetting(kWonSetting, "1", *program().messages);
+    }
     events.push_back(GameEvent::Won);
   }
   if (!won) elapsed = SubWrap(in.start, starttime);
@@ -262,9 +278,19 @@ void game::NoteClick(const MouseState& m, int ownedbefore) {
 
 std::string game::replay() const { return recording.Finish(won, won ? elapsed : 0); }
 
-void game::recordwin() const {
+WinResult game::recordwin() const {
   const ProgramState& st = program();
-  if (st.records) st.records->Record({ToUtf8(seedtext), seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION}, replay());
+  WinResult r;
+  r.ms = elapsed;
+  if (!st.records || st.records->off()) return r;
+  const std::string seed = ToUtf8(seedtext);
+  // NOTE: the best before this win is read first; the win itself may wait for the file.
+  const std::optional<SeedBest> before = st.records->Best(seed);
+  st.records->Record({seed, seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION}, replay());
+  r.recorded = true;
+  if (before) r.bestbefore = before->ms;
+  r.wins = (before ? before->wins : 0) + 1;
+  return r;
 }
 
 void game::drawhud() const {
@@ -283,6 +309,8 @@ void game::drawhud() const {
     if (view->marks) DrawMark(i, HudMarkBox(i));
   }
 }
+
+String TodaysSeed() { return FromUtf8(board::DailySeed(NowUtcMillis())); }
 
 std::vector<Box> HudPanels() {
   return {{0, 0, 180, 92}, {0, static_cast<float>(GraphicsHeight() - 20), 180, 20}};

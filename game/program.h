@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -42,7 +43,8 @@ struct ProgramState {
   Ref<Font> font;           // loaded at start-up; the seed prompt's caption font
   String seedtext;          // shown after "Seed: ", pre-fills the next prompt; lower case
   int32_t seedvalue = 0;    // what seeded the generator for the current game
-  std::optional<String> firstseed;  // taken by the next game in place of the prompt (--seed)
+  std::optional<String> firstseed;  // taken by the next game in place of the prompt (--seed, --daily)
+  bool firstrun = false;            // how to play comes first (NoteFirstRun)
   bool userecords = true;           // false: --no-records, the records file is never opened
   int scale = 0;                    // --scale: the drawing scale; 0 leaves it to ORBIVANE_SCALE or the desktop
   bool marks = false;               // --marks, switched by M in a game: shapes that tell the colours
@@ -50,6 +52,9 @@ struct ProgramState {
   std::optional<std::string> boardurl, boardname;  // --board, --name (boardplay.h)
   std::shared_ptr<board::BoardClient> board;       // the shared board; null when there is none
   std::shared_ptr<RecordStore> records;  // the wins so far; null while records are off
+  Messages* messages = nullptr;          // where a setting that cannot be kept is said (KeepSetting)
+  // How someone else opens a seed's galaxy (the page: its address with ?seed=); none: the command.
+  std::function<std::string(const std::string& seed)> seedlink;
 };
 ProgramState& program();
 void ResetProgram();
@@ -66,6 +71,13 @@ bool StartUp(std::string* why);
 // are one line each on messages, and leave records off.
 void OpenRecords(Messages& messages);
 
+// Notes whether this is a player's first run (program().firstrun): the records, when they are
+// open, hold no win; else (records off, or not open yet in the page) the settings note no win
+// (kWonSetting). Call it after OpenRecords and OpenSettings.
+void NoteFirstRun();
+// The setting a win leaves behind, for the runs that cannot ask the records: "1" once won.
+constexpr const char* kWonSetting = "game.won";
+
 // ---- seeds -------------------------------------------------------------------------------------
 // The seed for a (lower-cased) seed text: digits stay, every other code unit adds its decimal code,
 // and the digit string is read with 32-bit wrap-around. A blank text takes |clock| mod 100000 and is
@@ -73,6 +85,19 @@ void OpenRecords(Messages& messages);
 int32_t seedfromtext(String& text);
 
 // ---- one game ----------------------------------------------------------------------------------
+// What a win was, as the records saw it when it came: its time, the seed's best before it and how
+// many wins the seed has now (with this one). recorded is false when records are off.
+struct WinResult {
+  int32_t ms = 0;
+  std::optional<int32_t> bestbefore;  // the seed's fastest win before this one; none: the first
+  int64_t wins = 0;                   // wins of the seed, this one included
+  bool recorded = false;
+  // Faster than every win of the seed before it (so also the first).
+  bool newbest() const { return !bestbefore || ms < *bestbefore; }
+  // The seed's fastest win now.
+  int32_t best() const { return bestbefore && *bestbefore < ms ? *bestbefore : ms; }
+};
+
 class game {
  public:
   Ref<map> galaxy;
@@ -89,6 +114,7 @@ class game {
   // Every frame played on the platform, from the first up to the one whose purchase or tick won
   // the game (replay.h); a win keeps it in the records.
   ReplayWriter recording{ReplayHeader{}};
+  std::optional<WinResult> result;  // once won: what the win was (recordwin)
 
   // A game on a given galaxy: a camera on it, a new player owning the nearest world of each
   // colour, the seed of program(), the clock started now, and its recording begun on the logical
@@ -119,8 +145,9 @@ class game {
   void redraw() const;
   // The recording so far as a replay file (replay.h): won, at the frozen time, once the game is won.
   std::string replay() const;
-  // Keeps the win (seed, elapsed time, replay) in the records, if they are on.
-  void recordwin() const;
+  // Keeps the win (seed, elapsed time, replay) in the records, if they are on, and says what it
+  // was.
+  WinResult recordwin() const;
   // Notes a buy, or a refused one, of the frame's click; ownedbefore: worlds owned before it.
   void NoteClick(const MouseState& m, int ownedbefore);
   // Draws the two panels, the resources (each line with its colour's mark when marks are on), the
@@ -134,6 +161,9 @@ class game {
   std::optional<std::vector<Box>> layout_;  // LayOut's, for the next frame
   bool home_ = false;                       // GoHome's, for the next frame
 };
+
+// Today's galaxy: the seed of the UTC date now, "2027-01-03". It is a seed like any typed one.
+String TodaysSeed();
 
 // The display's two panels on the logical screen now: the resources and the clock at the top left,
 // the seed at the bottom left.

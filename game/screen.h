@@ -23,20 +23,25 @@
 //     }
 //   };
 //   return std::make_shared<Pause>(...);              // ...and the line where it is entered
+// Threads: screens run on the thread that runs the frames only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "game/look.h"
 #include "runtime/list.h"
 
 namespace orbivane {
 
 class game;
 
-class Screen {
+// NOTE: screens are shared (Ref): a screen that leads to another and back (how to play over the
+// prompt) hands over itself through weak_from_this.
+class Screen : public std::enable_shared_from_this<Screen> {
  public:
   virtual ~Screen() = default;
 
@@ -50,6 +55,8 @@ class Screen {
   virtual bool WantsTextInput() const { return false; }
   // The game it shows, if it shows one.
   virtual Ref<game> Shown() const { return nullptr; }
+  // The buttons it showed in its last frame, for tests and the page's hooks.
+  virtual std::vector<Button> Buttons() const { return {}; }
 
  protected:
   // Lays the screen out on the logical screen (GraphicsWidth x GraphicsHeight).

@@ -2,6 +2,7 @@
 // the seed typed.
 #include "game/seedprompt.h"
 #include "game/boardplay.h"
+#include "game/howtoplay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,15 +73,31 @@ void DrawBestLine(Font& font, const String& line, int32_t W, int32_t H) {
   SetColor(r, g, b);
 }
 
-// Today's fastest on the shared board under the best line, in its colour: a heading, one a line.
-void DrawToday(Font& font, const std::vector<String>& lines, int32_t W, int32_t H) {
+// Today's fastest on the shared board from row y down, in the best line's colour: a heading, one a
+// line.
+void DrawToday(Font& font, const std::vector<String>& lines, int32_t W, int32_t y) {
   if (lines.size() < 2) return;
   int r, g, b;
   GetColor(r, g, b);
-  SetColor(160, 170, 200);
+  SetColour(kSoftTextColour);
   for (std::size_t i = 0; i < lines.size(); ++i)
-    font.Draw(lines[i], 0, H / 2 + 56 + 16 * static_cast<int32_t>(i), Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
+    font.Draw(lines[i], 0, y + 16 * static_cast<int32_t>(i), Font::CENTER, Vector::Create(W, 0, 0), 1, 0, nullptr);
   SetColor(r, g, b);
+}
+
+// A line of text, centred across W at row y, that a click or a tap acts on; on a touch screen a
+// button the size of a fingertip instead.
+Button LinkAt(const String& label, int32_t W, float y) {
+  const bool touch = TouchScreen();
+  const float w = touch ? ButtonWidth(label) : static_cast<float>(fonttextwidth(label)) + 2 * kMargin;
+  const float h = touch ? ButtonHeight() : static_cast<float>(kLinePitch);
+  return {{static_cast<float>(static_cast<int>((W - w) / 2)), y, w, h}, label};
+}
+
+void DrawLink(const Button& b) {
+  if (TouchScreen()) return DrawButton(b);
+  SetColour(Pointed(b) ? kTextColour : kLinkColour);
+  drawtext(b.label, b.box.x + kMargin, b.box.y);
 }
 
 }  // namespace
@@ -121,9 +138,34 @@ void seedprompt::Layout() {
   H = GraphicsHeight();
   field->x = W / 2 - 60;
   field->y = H / 2 + 10;
+  LayOutLinks();
+}
+
+// NOTE: today's seed is looked up each frame (the date may turn while the prompt is up); its line
+// moves only when the text's width does.
+void seedprompt::LayOutLinks() {
+  today_ = TodaysSeed();
+  const bool touch = TouchScreen();
+  const float first = static_cast<float>(H / 2 + (touch ? 48 : 56));
+  const float step = touch ? ButtonHeight() + kMargin : static_cast<float>(kLinePitch);
+  todaylink_ = LinkAt(touch ? u"Today's galaxy, " + today_ : u"Tab: today's galaxy, " + today_, W, first);
+  helplink_ = LinkAt(touch ? u"How to play" : u"F1: how to play", W, first + step);
+  boardrow_ = static_cast<int32_t>(first + 2 * step) + kMargin;
+}
+
+void seedprompt::FillToday() {
+  field->addundo(nullptr, 1);
+  field->text = today_;
+  field->pos = static_cast<int32_t>(today_.size());
+  field->shiftpos = -1;
 }
 
 Ref<Screen> seedprompt::Frame() {
+  if (TodaysSeed() != today_) LayOutLinks();
+  if (Pressed(kKeyF1) || Clicked(helplink_)) {
+    if (Ref<Screen> self = weak_from_this().lock()) return HowToPlayScreen(self);
+  }
+  if (Pressed(kKeyTab) || Clicked(todaylink_)) FillToday();
   SetColour(kPanelColour);
   DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),
            20);
@@ -142,8 +184,11 @@ Ref<Screen> seedprompt::Frame() {
     best = BestLine(field->text);
   }
   field->draw();
+  DrawLink(todaylink_);
+  DrawLink(helplink_);
+  SetColour(kTextColour);
   if (font && !best.empty()) DrawBestLine(*font, best, W, H);
-  if (font) DrawToday(*font, TodayLines(), W, H);
+  if (font) DrawToday(*font, TodayLines(), W, boardrow_);
   if (!EnterConfirms(queued, &before_enter)) return nullptr;
   confirmed_ = true;
   return PlayScreen(field->text);

@@ -1,6 +1,8 @@
 // seedprompt: the first screen of every game. A one-line text field pre-filled with the last seed
 // under a caption, and the best time for the seed typed under it; the player types a seed and holds
-// Enter, and a game on it comes next (gamescreen.h). A screen (screen.h): the application runs a
+// Enter, and a game on it comes next (gamescreen.h). Under them today's galaxy (its seed is the
+// UTC date, "2027-01-03": Tab or a click or tap on its line fills it in) and a hint, "F1: how to
+// play" (howtoplay.h). Ctrl+V pastes from the system clipboard (the field's own paste). A screen (screen.h): the application runs a
 // frame of it once a frame. Escape does nothing here.
 // Not here: what the seed becomes (program.h), the records themselves (records.h).
 //
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "font/font.h"
+#include "game/look.h"
 #include "game/records.h"
 #include "game/screen.h"
 #include "runtime/strings.h"
@@ -26,6 +29,7 @@ class seedprompt : public Screen {
 
   std::string_view Name() const override { return "prompt"; }
   bool WantsTextInput() const override { return true; }
+  std::vector<Button> Buttons() const override { return {todaylink_, helplink_}; }
 
   // The seed as typed so far.
   const String& text() const { return field->text; }
@@ -37,11 +41,20 @@ class seedprompt : public Screen {
   // text, cursor and undo history.
   void Layout() override;
   // Draws the strip and the caption, updates (on the frame's input) and draws the field, then the
-  // best line. Once Enter confirms the seed, a game on it (PlayScreen): that frame is not meant
-  // to be shown, the game's first frame takes its place.
+  // best line, today's line and the hint, and today's board. Once Enter confirms the seed, a game
+  // on it (PlayScreen): that frame is not meant to be shown, the game's first frame takes its
+  // place. F1 or the hint: how to play (howtoplay.h), then back here; Tab or today's line: today's
+  // seed in the field.
   Ref<Screen> Frame() override;
 
  private:
+  void LayOutLinks();
+  // Today's seed in the field, the cursor after it; undo brings back what was there.
+  void FillToday();
+
+  String today_;           // today's seed: the UTC date, "2027-01-03"
+  Button todaylink_, helplink_;
+  int32_t boardrow_ = 0;   // where today's board starts
   int32_t W = 0, H = 0;  // the logical screen the prompt is laid out for
   Ref<textfield> field;
   Ref<Font> font;  // the caption's

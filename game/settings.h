@@ -13,8 +13,8 @@
 // value runs to the end of its line and holds no control characters. Blank lines and lines starting
 // with # are comments. The last line of a key counts; a line of no setting is kept as it is and
 // otherwise ignored, so a file edited by hand keeps its comments and order when a setting changes.
-// Keys in use: `mute` (1 muted, 0 not). A new setting takes a key of its own, dotted by what it
-// belongs to (say `board.url`).
+// Keys in use: `mute` (1 muted, 0 not), `game.won` (1 once a game was won: program.h). A new
+// setting takes a key of its own, dotted by what it belongs to (say `board.url`).
 //
 // Limits: a file of more than kMaxSettingsBytes is not read, and then never written over (the
 // settings are kept for the run only, with one line saying why); keys up to 64 bytes, values up to

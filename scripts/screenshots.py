@@ -1,10 +1,12 @@
-"""Screenshots of the real game for the README: the seed prompt with a seed typed, a game in
-progress after a few purchases (the game opens on the whole galaxy), and the same game with its marks for colour-blind
-players (the key M), also as it looks with protanopia, deuteranopia and tritanopia. The window tests
-run the same steps.
+"""Screenshots of the real game for the README: how to play (the first run's first screen), the
+seed prompt with a seed typed, a game in progress after a few purchases (the game opens on the whole
+galaxy), the same game with its marks for colour-blind players (the key M), also as it looks with
+protanopia, deuteranopia and tritanopia, and the win card (won_game, a window test's program: the
+game's own screens on a galaxy won at once). The window tests run the same steps.
 
-    python3 scripts/screenshots.py ORBIVANE OUTDIR     # writes OUTDIR/seed-prompt.png, OUTDIR/game.png,
-                                                       # OUTDIR/game-marks.png, OUTDIR/game-marks-*.png
+    python3 scripts/screenshots.py ORBIVANE OUTDIR [WON_GAME]
+        # writes OUTDIR/how-to-play.png, OUTDIR/seed-prompt.png, OUTDIR/game.png,
+        # OUTDIR/game-marks.png, OUTDIR/game-marks-*.png and, with WON_GAME, OUTDIR/win-card.png
 
 Tools needed: Xvfb, xdotool and ImageMagick (as for the window tests).
 """
@@ -18,7 +20,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
 import cvd  # noqa: E402
-from gamescreen import WHITE, WORLD_COLOURS, Picture, panels_drawn, prompt_shown, settled  # noqa: E402
+from gamescreen import (PANEL, WHITE, WORLD_COLOURS, Picture, close_how_to_play, how_to_play_shown,  # noqa: E402
+                        panels_drawn, prompt_shown, settled)
 from winharness import App, HarnessError, Xvfb, wait_for_pixels, wait_until  # noqa: E402
 
 SEED = "atlas2"       # the starting worlds border cheap worlds of every colour: purchases come soon
@@ -125,15 +128,36 @@ def buy(x, win, want, timeout):
         time.sleep(0.5)
 
 
-def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
-    """Plays the steps and writes outdir/seed-prompt.png, outdir/game.png and, after the key M,
-    outdir/game-marks.png with its simulations outdir/game-marks-VISION.png. Gives the Pictures saved
-    and what the game showed: {"prompt": Picture, "game": Picture, "marks": Picture, "owned": worlds
-    owned at the end, "worlds": the worlds seen whole, "radius": the discs' radius}."""
+WON_MS = 331800       # the time on the win card's picture
+
+
+def take_win_card(won_game, outdir, seed=SEED):
+    """Writes outdir/win-card.png: the card over a galaxy won in WON_MS, the seed's first win. Gives
+    the Picture."""
+    with Xvfb(*SCREEN) as x, App(x, [won_game, seed, str(WON_MS)]) as app:
+        win = app.window("Orbivane")
+        wait_for_pixels(x, "the win card",
+                        lambda shot: shot.pixel(win.x + win.width // 2, win.y + win.height // 2 - 20) == PANEL)
+        x.move_mouse(0, 0)
+        card = settled(x, win)
+    write_png(card, os.path.join(outdir, "win-card.png"))
+    return card
+
+
+def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120, won_game=None):
+    """Plays the steps and writes outdir/how-to-play.png, outdir/seed-prompt.png, outdir/game.png
+    and, after the key M, outdir/game-marks.png with its simulations outdir/game-marks-VISION.png;
+    with won_game also outdir/win-card.png. Gives the Pictures saved and what the game showed:
+    {"howto": Picture, "prompt": Picture, "game": Picture, "marks": Picture, "card": Picture or
+    None, "owned": worlds owned at the end, "worlds": the worlds seen whole, "radius": the discs'
+    radius}."""
     os.makedirs(outdir, exist_ok=True)
     with Xvfb(*SCREEN) as x, App(x, [orbivane]) as app:
         win = app.window("Orbivane")
-        wait_for_pixels(x, "the seed prompt", prompt_shown(win))
+        x.move_mouse(0, 0)  # the pointer off the picture
+        howto = Picture(wait_for_pixels(x, "how to play", how_to_play_shown(win)), win)
+        write_png(howto, os.path.join(outdir, "how-to-play.png"))
+        close_how_to_play(x, win)
         x.focus(win)
         x.type_text(seed)
         x.move_mouse(0, 0)  # the pointer off the picture
@@ -150,12 +174,15 @@ def take(orbivane, outdir, seed=SEED, purchases=PURCHASES, timeout=120):
         for vision in cvd.DEFICIENCIES:
             write_png(marks, os.path.join(outdir, f"game-marks-{vision}.png"), cvd.simulate_rows(marks.rgb, vision))
     worlds = find_worlds(game)
-    return {"prompt": prompt, "game": game, "marks": marks, "owned": sum(w.owned for w in worlds),
-            "worlds": len(worlds), "radius": max((w.r for w in worlds), default=0)}
+    card = take_win_card(won_game, outdir, seed) if won_game else None
+    return {"howto": howto, "prompt": prompt, "game": game, "marks": marks, "card": card,
+            "owned": sum(w.owned for w in worlds), "worlds": len(worlds),
+            "radius": max((w.r for w in worlds), default=0)}
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
-    result = take(sys.argv[1], sys.argv[2])
-    print(f"{sys.argv[2]}: seed-prompt.png, game.png, game-marks*.png ({result['owned']} worlds owned)")
+    result = take(sys.argv[1], sys.argv[2], won_game=sys.argv[3] if len(sys.argv) == 4 else None)
+    print(f"{sys.argv[2]}: how-to-play.png, seed-prompt.png, game.png, game-marks*.png"
+          f"{', win-card.png' if result['card'] else ''} ({result['owned']} worlds owned)")

@@ -1,9 +1,10 @@
 // The browser build's entry: the game on the web backend, and the page's hooks. The hooks are
 // C functions the page (and the browser tests) call: the current galaxy as JSON, and the page's
 // own frame measurements. A shared board serving the page (at its own origin) gives the seed
-// prompt today's three fastest. A link ?seed=TEXT starts the first game on that seed, as --seed does on
-// the desktop, and every game started puts its own link in the address bar; ?mute=1 starts without
-// sound, as --mute does.
+// prompt today's three fastest. A link ?seed=TEXT starts the first game on that seed, as --seed
+// does on the desktop (?daily: today's galaxy, as --daily), and every game started puts its own
+// link in the address bar, in a history entry of its own: Back leaves a game for the prompt.
+// ?mute=1 starts without sound, as --mute does.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -28,18 +29,70 @@ orbivane::WebBackend* web = nullptr;
 std::string json;
 const orbivane::game* linked = nullptr;  // the game whose link the address bar shows
 
-// The address bar shows ?seed=TEXT for the game just started (the page is not reloaded; the other
-// parameters stay).
-EM_JS(void, orbivane_show_link, (const char* seed), {
+// The page's history, one entry per game above the prompt's: a game started from the prompt
+// pushes an entry with its link (?seed=TEXT), a game started from a game (play again) takes the
+// place of the one before, and a game left any other way than by Back goes back to the prompt's
+// entry. So Back from a game lands on the prompt, and Back from the prompt leaves the site.
+EM_JS(void, orbivane_enter_game, (const char* seed), {
   var url = new URL(location.href);
   url.searchParams.set('seed', UTF8ToString(seed));
-  history.replaceState(history.state, "", url.href);
+  url.searchParams.delete('daily');
+  if (history.state && history.state.orbivane === 'game') {
+    history.replaceState({ orbivane: 'game' }, "", url.href);
+  } else {
+    history.pushState({ orbivane: 'game' }, "", url.href);
+  }
 });
+EM_JS(void, orbivane_leave_game, (), {
+  if (history.state && history.state.orbivane === 'game') history.back();
+});
+// Back (or any move to an entry that is not a game's) while a game is up: the prompt.
+EM_JS(void, orbivane_listen_history, (), {
+  addEventListener('popstate', function(e) {
+    if (!(e.state && e.state.orbivane === 'game')) _orbivane_back_to_prompt();
+  });
+});
+// The prompt's entry without the link it was opened with: a reload there shows the prompt.
+EM_JS(void, orbivane_forget_link, (), {
+  var url = new URL(location.href);
+  url.searchParams.delete('seed');
+  url.searchParams.delete('daily');
+  history.replaceState(null, "", url.href);
+});
+// The page's own address without its query and fragment.
+EM_JS(int, orbivane_page_base_length, (), { return lengthBytesUTF8(location.origin + location.pathname); });
+EM_JS(void, orbivane_page_base, (char* out, int size), { stringToUTF8(location.origin + location.pathname, out, size); });
 
-// ?seed=TEXT: the first game's seed, as if typed at the prompt; a seed the prompt could not take
-// leaves the prompt up.
+// The page's link to a seed's galaxy: its address with ?seed=TEXT, the text percent-encoded.
+std::string SeedPageLink(const std::string& seed) {
+  std::string link(static_cast<std::size_t>(orbivane_page_base_length()) + 1, '\0');
+  orbivane_page_base(link.data(), static_cast<int>(link.size()));
+  link.resize(link.size() - 1);
+  link += "?seed=";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : seed) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~';
+    if (plain) {
+      link += static_cast<char>(c);
+    } else {
+      link += '%';
+      link += kHex[c >> 4];
+      link += kHex[c & 15];
+    }
+  }
+  return link;
+}
+
+// ?seed=TEXT: the first game's seed, as if typed at the prompt (a seed the prompt could not take
+// leaves the prompt up); ?daily: today's galaxy. Either way the prompt's entry forgets the link.
 void TakeSeedLink() {
   using namespace orbivane;
+  if (PageParameter("daily")) {
+    program().firstseed = TodaysSeed();
+    orbivane_forget_link();
+    return;
+  }
   const std::optional<std::string> seed = PageParameter("seed");
   if (!seed) return;
   const String text = FromUtf8(*seed);
@@ -48,14 +101,21 @@ void TakeSeedLink() {
     return;
   }
   program().firstseed = text;
+  orbivane_forget_link();
 }
 
-// One frame of the game, then what the page shows around it: the link of a game just started, and
-// the phone's keyboard while the screen up reads typed text.
+// One frame of the game, then what the page shows around it: the history entry of a game just
+// started or left, and the phone's keyboard while the screen up reads typed text.
 bool Step() {
   const bool going = app->Step();
   const orbivane::game* now = app->current().get();
-  if (now != linked && now) orbivane_show_link(orbivane::ToUtf8(orbivane::program().seedtext).c_str());
+  if (now != linked) {
+    if (now) {
+      orbivane_enter_game(orbivane::ToUtf8(now->seedtext).c_str());
+    } else {
+      orbivane_leave_game();
+    }
+  }
   linked = now;
   web->WantText(going && app->screen() && app->screen()->WantsTextInput());
   return going;
@@ -64,6 +124,11 @@ bool Step() {
 }  // namespace
 
 extern "C" {
+
+// The page's Back button: a game up goes to the prompt at the next frame.
+EMSCRIPTEN_KEEPALIVE void orbivane_back_to_prompt() {
+  if (app && app->current()) app->Show(orbivane::PromptScreen());
+}
 
 // The worlds of the galaxy being played ("" at the seed prompt); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
@@ -110,6 +175,31 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_today_json() {
   return json.c_str();
 }
 
+// The screen up ("prompt", "game", "howtoplay"), the buttons it shows ([{"label", "x", "y", "w",
+// "h"}, ...] in the game's pixels) and the drawing scale, for the tests; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* orbivane_screen_json() {
+  json = "{\"screen\":\"";
+  if (app && app->screen()) json += std::string(app->screen()->Name());
+  json += "\",\"buttons\":[";
+  if (app && app->screen()) {
+    bool first = true;
+    for (const orbivane::Button& b : app->screen()->Buttons()) {
+      char box[96];
+      std::snprintf(box, sizeof box, "\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g}", b.box.x, b.box.y, b.box.w, b.box.h);
+      json += std::string(first ? "" : ",") + "{\"label\":\"" + orbivane::ToUtf8(b.label) + "\"," + box;
+      first = false;
+    }
+  }
+  json += "],\"scale\":" + std::to_string(orbivane::GraphicsScale()) + "}";
+  return json.c_str();
+}
+
+// For the tests: every world the player's, so the next frame sees the win.
+EMSCRIPTEN_KEEPALIVE void orbivane_test_win() {
+  if (!app || !app->current()) return;
+  for (auto& w : app->current()->galaxy->worlds) w->owner = app->current()->you;
+}
+
 // For the tests: n more of each resource for the player of the game being played.
 EMSCRIPTEN_KEEPALIVE void orbivane_test_give(int n) {
   if (app && app->current())
@@ -143,10 +233,14 @@ int main() {
     return 1;
   }
   TakeSeedLink();
+  orbivane_listen_history();
+  program().seedlink = SeedPageLink;
   program().marks = PageParameter("marks") == "1";  // ?marks=1: marks that tell the colours by shape
   program().muted = PageParameter("mute") == "1";    // ?mute=1: starts without sound or buzz
   OpenSettings(ConsoleMessages());
   OpenBoard(ConsoleMessages());  // a shared board at the page's own origin, if one answers
+  program().messages = &ConsoleMessages();
+  NoteFirstRun();
   SetAudioBackend(MakeWebAudio());
   StartSound(ConsoleMessages());
   app = new App;

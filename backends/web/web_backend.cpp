@@ -158,7 +158,7 @@ bool GameKey(int vk, bool ctrl) {
   switch (vk) {
     case kKeyBackspace: case kKeyTab: case kKeyEnter: case kKeyEscape: case kKeySpace: case kKeyPageUp:
     case kKeyPageDown: case kKeyEnd: case kKeyHome: case kKeyLeft: case kKeyUp: case kKeyRight:
-    case kKeyDown: case kKeyDelete:
+    case kKeyDown: case kKeyDelete: case kKeyF1:  // F1: the game's how to play, not the browser's help
       return true;
     case 'A': case 'C': case 'X': case 'Y': case 'Z':
       return ctrl;  // the text field's selection, copy, cut and undo

@@ -28,7 +28,7 @@ int64_t UtcNow() {
 std::vector<String> TodayShown(const DrawList& frame) {
   std::vector<String> shown;
   for (const TextRun& run : TextRuns(frame))
-    if (run.y >= 356) shown.push_back(run.text);  // H / 2 + 56 and below
+    if (run.y >= 396) shown.push_back(run.text);  // under today's line and the hint: H / 2 + 96 on
   return shown;
 }
 

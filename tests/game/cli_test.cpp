@@ -2,6 +2,7 @@
 // given on the command line playing the first game.
 #include <sstream>
 
+#include "boardlink/names.h"
 #include "game/cli.h"
 #include "game_fixture.h"
 #include "records_fixture.h"
@@ -230,6 +231,21 @@ TEST_F(CommandLineSeed, RefusesWhatThePromptWouldNotTake) {
   }
 }
 
+TEST_F(CommandLineSeed, DailyPlaysTodaysGalaxyAndExcludesASeed) {
+  const String today = TodaysSeed();
+  ASSERT_EQ(today, FromUtf8(board::DailySeed(NowUtcMillis())));
+  ASSERT_EQ(RunCli({"--daily"}).status, kKeepRunning);
+  EXPECT_EQ(program().firstseed, today);
+  ResetProgram();
+  for (const auto& args : {std::vector<std::string>{"--daily", "--seed", "x"}, {"--seed=x", "--daily"}}) {
+    Printed p = RunCli(args);
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err.rfind("orbivane: options --daily and --seed exclude each other\n", 0), 0u) << p.err;
+    EXPECT_FALSE(program().firstseed.has_value());
+  }
+  EXPECT_EQ(RunCli({"--daily=1"}).status, 2);
+}
+
 TEST_F(CommandLineSeed, TakesExactlyWhatTheFieldHolds) {
   // A word too wide for the field, and words that wrap at a space: the prompt keeps the first line.
   for (const String& text : {String(40, u'w'), String(u"alpha beta gamma delta epsilon")}) {
@@ -270,9 +286,7 @@ TEST_F(CommandLineSeed, PlaysTheFirstGameWithoutThePromptThenEscapeShowsIt) {
   ASSERT_TRUE(step());
   h->SetKey(27, false);
   EXPECT_FALSE(app.current()) << "the prompt is up";
-  std::vector<TextRun> runs = TextRuns(h->lastframe);
-  ASSERT_FALSE(runs.empty());
-  EXPECT_EQ(runs.back().text, u"nova 7") << "the field, drawn after the caption";
+  EXPECT_TRUE(shows(h->lastframe, u"nova 7")) << "the field offers the seed";
   ASSERT_TRUE(step());
   h->SetKey(13, true);
   ASSERT_TRUE(step());

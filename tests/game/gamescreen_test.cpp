@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/gamescreen.h"
+#include "game/wincard.h"
 #include "game_fixture.h"
 #include "platform/keycodes.h"
 #include "records_fixture.h"
@@ -33,6 +34,13 @@ class GameScreenTest : public GameTest {
     const camera& v = *app->current()->view;
     return {static_cast<int>(std::floor(w->x * v.zoom + v.originx())),
             static_cast<int>(std::floor(w->y * v.zoom + v.originy()))};
+  }
+  // A key pressed for a frame and let go for one.
+  void Press(int code) {
+    h->SetKey(code, true);
+    Step();
+    h->SetKey(code, false);
+    Step();
   }
   void Click(int x, int y) {
     const int s = GraphicsScale();
@@ -177,6 +185,152 @@ TEST_F(GameScreenTest, TouchButtonsShowTheWholeGalaxyAndLeave) {
   EXPECT_EQ(v.view(), home);
   Click(leave.first, leave.second);
   EXPECT_EQ(app->screen()->Name(), "prompt");
+}
+
+// ---- the win card ----------------------------------------------------------------------------------
+
+// Every text drawn in the last frame, in order.
+std::vector<String> Texts(const DrawList& frame) {
+  std::vector<String> out;
+  for (const TextRun& r : TextRuns(frame)) out.push_back(r.text);
+  return out;
+}
+bool Shows(const DrawList& frame, const String& text) {
+  for (const String& t : Texts(frame))
+    if (t == text) return true;
+  return false;
+}
+
+class WinCardTest : public GameScreenTest {
+ protected:
+  void SetUp() override {
+    GameScreenTest::SetUp();
+    std::ostringstream messages;
+    OpenRecords(messages);
+    ASSERT_TRUE(program().records) << messages.str();
+  }
+  void TearDown() override {
+    app.reset();
+    program().records.reset();  // closed before its folder goes
+    GameScreenTest::TearDown();
+  }
+  // The game up now won after ms on its clock: a frame at ms, then every world is the player's
+  // (the clock stops at the frame before the one that sees it).
+  void WinAfter(int32_t ms) {
+    game& g = *app->current();
+    h->clock = g.starttime + ms;
+    Step();
+    for (auto& w : g.galaxy->worlds) w->owner = g.you;
+    Step();
+    ASSERT_TRUE(g.won);
+    Step();
+  }
+  DataHome home;
+};
+
+// Fault: the frame after the last world looked like every frame before it: no time, no best, no
+// way on but Escape.
+TEST_F(WinCardTest, AWinShowsTimeBestAndWinsAndEnterPlaysTheSameGalaxyAgain) {
+  Open(800, 600, 1);
+  Start(u"atlas2");
+  const Ref<game> first = app->current();
+  std::vector<std::pair<double, double>> where;
+  for (const auto& w : first->galaxy->worlds) where.emplace_back(w->x, w->y);
+  struct Row {
+    int32_t ms;
+    std::vector<const char16_t*> lines;  // the card's, after "You own the whole galaxy!"
+  } rows[] = {
+      {83456, {u"Time: 83.45 s", u"New best!", u"Your first win of this galaxy"}},
+      {90000, {u"Time: 90.00 s", u"Best: 83.45 s", u"2 wins of this galaxy"}},
+      {61050, {u"Time: 61.05 s", u"New best! (was 83.45 s)", u"3 wins of this galaxy"}},
+  };
+  for (const Row& row : rows) {
+    WinAfter(row.ms);
+    const std::vector<String> texts = Texts(h->lastframe);
+    auto at = std::find(texts.begin(), texts.end(), u"You own the whole galaxy!");
+    ASSERT_NE(at, texts.end()) << row.ms;
+    for (const char16_t* line : row.lines) {
+      ASSERT_NE(++at, texts.end()) << row.ms;
+      EXPECT_EQ(*at, line) << row.ms;
+    }
+    EXPECT_TRUE(Shows(h->lastframe, u"Play again (Enter)")) << row.ms;
+    EXPECT_TRUE(Shows(h->lastframe, u"Elapsed: " + elapsedtext(row.ms) + u" s")) << "the galaxy and the display behind it";
+    const Ref<game> won = app->current();
+    h->SetKey(kKeyEnter, true);
+    Step();
+    h->SetKey(kKeyEnter, false);
+    ASSERT_NE(app->current(), won) << "a new game";
+    EXPECT_FALSE(app->current()->won);
+    std::vector<std::pair<double, double>> again;
+    for (const auto& w : app->current()->galaxy->worlds) again.emplace_back(w->x, w->y);
+    EXPECT_EQ(again, where) << "the same galaxy";
+    EXPECT_EQ(program().seedtext, u"atlas2");
+  }
+  std::optional<std::vector<Win>> wins = program().records->Wins("atlas2");
+  ASSERT_TRUE(wins);
+  EXPECT_EQ(wins->size(), 3u);
+}
+
+TEST_F(WinCardTest, EscapeLeadsToThePromptAndCCopiesTheResult) {
+  Open(800, 600, 1);
+  Start(u"My Seed");
+  WinAfter(5000);
+  Press('C');
+  EXPECT_EQ(h->clipboard, u"Orbivane: I won the galaxy my seed in 5.00 s. Play it: orbivane --seed 'my seed'");
+  EXPECT_TRUE(Shows(h->lastframe, u"Copied to the clipboard."));
+  h->hasclipboard = false;
+  Press('C');
+  EXPECT_TRUE(Shows(h->lastframe, u"There is no clipboard here."));
+  h->SetKey(kKeyEscape, true);
+  Step();
+  EXPECT_EQ(app->screen()->Name(), "prompt");
+  EXPECT_EQ(static_cast<seedprompt&>(*app->screen()).text(), u"my seed") << "offering the seed again";
+}
+
+// On a phone the card's buttons are its keys: Share opens the share sheet, Play again and New seed
+// go on, and the tap that pressed one never lands on what comes next.
+TEST_F(WinCardTest, OnATouchScreenTheButtonsShareAndPlayAgain) {
+  Open(360, 800, 3, true);
+  Start(u"atlas2");
+  WinAfter(7000);
+  auto press = [&](const String& label) {
+    for (const DrawCommand& c : h->lastframe) {
+      if (c.kind != DrawKind::Rect || c.state.r != kButtonEdgeColour.r) continue;
+      for (const TextRun& r : TextRuns(h->lastframe))
+        if (r.text == label && c.x <= r.x && r.x < c.x + c.w && c.y <= r.y && r.y < c.y + c.h)
+          return Click(static_cast<int>(c.x + c.w / 2), static_cast<int>(c.y + c.h / 2));
+    }
+    ADD_FAILURE() << "no button " << ToUtf8(label);
+  };
+  press(u"Share");
+  ASSERT_EQ(h->shared.size(), 1u);
+  EXPECT_EQ(h->shared[0], u"Orbivane: I won the galaxy atlas2 in 7.00 s. Play it: orbivane --seed atlas2");
+  const Ref<game> won = app->current();
+  press(u"Play again");
+  ASSERT_NE(app->current(), won);
+  EXPECT_FALSE(app->current()->won);
+  WinAfter(9000);
+  press(u"New seed");
+  EXPECT_EQ(app->screen()->Name(), "prompt");
+}
+
+TEST(SeedLink, TheCommandQuotesWhatAShellWouldRead) {
+  ResetProgram();
+  struct Row {
+    const char16_t* seed;
+    const char* link;
+  } rows[] = {
+      {u"atlas2", "orbivane --seed atlas2"},
+      {u"2027-01-03", "orbivane --seed 2027-01-03"},
+      {u"my seed", "orbivane --seed 'my seed'"},
+      {u"it's", "orbivane --seed 'it'\\''s'"},
+      {u"$(rm -rf ~)", "orbivane --seed '$(rm -rf ~)'"},
+      {u"", "orbivane --seed ''"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(SeedLink(row.seed), row.link) << ToUtf8(row.seed);
+  program().seedlink = [](const std::string& seed) { return "https://example.org/?seed=" + seed; };
+  EXPECT_EQ(SeedLink(u"atlas2"), "https://example.org/?seed=atlas2");
+  ResetProgram();
 }
 
 }  // namespace

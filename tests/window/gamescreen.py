@@ -112,6 +112,12 @@ class Picture:
 
 
 # ---- steps ---------------------------------------------------------------------------------------
+def _card_left(win):
+    """A point just inside the left edge of the how to play card (560 wide, centred), on the middle
+    row: black on the seed prompt and wherever else the card is not."""
+    return win.x + (win.width - 560) // 2 + 3, win.y + win.height // 2
+
+
 def panels_drawn(win):
     """A check for wait_for_pixels: both heads-up panels show in the window."""
     def check(shot):
@@ -133,8 +139,24 @@ def prompt_shown(win):
 
     def check(shot):
         return (shot.pixel(win.x + x0, win.y + y1 - 1) == PANEL and shot.pixel(win.x + x1 - 1, win.y + y0) == PANEL
-                and shot.pixel(win.x + 1, win.y + 1) != PANEL)
+                and shot.pixel(win.x + 1, win.y + 1) != PANEL and shot.pixel(*_card_left(win)) != PANEL)
     return check
+
+
+def how_to_play_shown(win):
+    """A check for wait_for_pixels: the how to play card is up."""
+    def check(shot):
+        x, y = _card_left(win)
+        return shot.pixel(x, y) == PANEL and shot.pixel(x - 6, y) != PANEL
+    return check
+
+
+def close_how_to_play(x, win):
+    """A first run shows how to play over the prompt: Escape closes it."""
+    wait_for_pixels(x, "how to play", how_to_play_shown(win))
+    x.focus(win)
+    x.hold_key("Escape", 0.2)
+    wait_for_pixels(x, "the seed prompt", prompt_shown(win))
 
 
 def enter_game(x, win, seed=""):
@@ -219,3 +241,4 @@ class GameCase(unittest.TestCase):
         self.app = App(self.x, [ORBIVANE]).__enter__()
         self.addCleanup(self.app.__exit__, None, None, None)
         self.win = self.app.window("Orbivane")
+        close_how_to_play(self.x, self.win)  # a first run: no win recorded in its fresh data folder

@@ -18,6 +18,10 @@ import cvd  # noqa: E402
 import screenshots  # noqa: E402
 from gamescreen import ORBIVANE, PANEL, WHITE, strip_box  # noqa: E402
 
+WON_GAME = os.environ.get("WON_GAME", "won_game")
+ACCENT = (255, 210, 90)  # what the player should not miss: a title, "New best!"
+BUTTON = (30, 50, 120)
+
 
 def read_png(path):
     """(width, height, RGB rows) of an 8-bit RGB PNG whose rows are all unfiltered, as
@@ -43,9 +47,10 @@ def read_png(path):
 class Screenshots(unittest.TestCase):
     def test_script_saves_the_prompt_and_a_game_in_progress(self):
         with tempfile.TemporaryDirectory() as out:
-            shots = screenshots.take(ORBIVANE, out)
-            for name, pic in [("seed-prompt.png", shots["prompt"]), ("game.png", shots["game"]),
-                              ("game-marks.png", shots["marks"])]:
+            shots = screenshots.take(ORBIVANE, out, won_game=WON_GAME)
+            for name, pic in [("how-to-play.png", shots["howto"]), ("seed-prompt.png", shots["prompt"]),
+                              ("game.png", shots["game"]), ("game-marks.png", shots["marks"]),
+                              ("win-card.png", shots["card"])]:
                 w, h, rows = read_png(os.path.join(out, name))
                 self.assertEqual((w, h), (960, 720), name)
                 self.assertTrue(rows == [bytes(r) for r in pic.rgb], f"{name} holds the screenshot")
@@ -70,6 +75,15 @@ class Screenshots(unittest.TestCase):
         marks = shots["marks"]
         self.assertGreater(marks.count((0, 0, 0), 150, 16, 180, 70), 20, "the display's marks")
         self.assertEqual(game.count((0, 0, 0), 150, 16, 180, 70), 0, "no marks before M")
+        # How to play: its card in the middle, its title in the accent colour; the win card: the
+        # galaxy all ringed around a card with its buttons.
+        howto = shots["howto"]
+        self.assertGreater(howto.count(PANEL), 560 * 200, "the card")
+        self.assertGreater(howto.count(ACCENT), 20, "its title")
+        card = shots["card"]
+        self.assertEqual(card.pixel(card.width // 2, card.height // 2 - 20), PANEL, "the win card")
+        self.assertGreater(card.count(BUTTON), 1000, "its buttons")
+        self.assertGreater(card.count(ACCENT), 20, "a new best")
 
 
 if __name__ == "__main__":

@@ -59,6 +59,8 @@ async function prompt(server) {
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  // A player who has won before: the page opens at the prompt, not at how to play.
+  await page.addInitScript(() => localStorage.setItem('orbivane.settings', 'game.won=1\n'));
   await page.goto(server.url);
   await page.waitForFunction(() => {
     try { return Module._orbivane_frames() > 2; } catch (e) { return false; }

@@ -29,6 +29,8 @@ before(async () => {
   });
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   page.on('pageerror', (e) => pageErrors.push(e.message));
+  // A player who has won before: the page opens at the prompt, not at how to play.
+  await page.addInitScript(() => localStorage.setItem('orbivane.settings', 'game.won=1\n'));
   await page.goto(server.url);
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbivane_frames &&
                                    Module._orbivane_frames() > 2, null, { timeout: 60000 });
@@ -254,6 +256,51 @@ pageTest('the seed prompt copies to the page\'s clipboard and pastes from it', a
   await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
                              { timeout: 20000 });
   assert.equal(new URL(page.url()).searchParams.get('seed'), 'nebula', 'the pasted seed, without its tab');
+});
+
+const screenNow = async () => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_screen_json())));
+
+pageTest('a win shows the card; C copies the result with the page\'s link; Enter plays the galaxy again', async () => {
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const before = await rawWorlds();
+  assert.notEqual(before, '', 'a game is up');
+  await page.evaluate(() => Module._orbivane_test_win());
+  await settle();
+  const won = await view();
+  assert.equal(won.won, true);
+  const labels = (await screenNow()).buttons.map((b) => b.label);
+  assert.deepEqual(labels, ['Play again (Enter)', 'New seed (Esc)', 'Copy (C)']);
+  await tap('c');
+  await settle();
+  const line = await page.evaluate(() => navigator.clipboard.readText());
+  assert.match(line, /^Orbivane: I won the galaxy nebula in \d+\.\d\d s(?: \(a new best\))?\. Play it: (.*)$/);
+  assert.equal(line.slice(line.indexOf('Play it: ') + 9), server.url.replace(/\/$/, '') + '/?seed=nebula');
+  await tap('Enter');
+  await settle();
+  const again = await view();
+  assert.equal(again.won, false, 'a new game');
+  assert.equal(await rawWorlds(), before, 'of the same galaxy');
+});
+
+pageTest('F1 at the prompt shows how to play; Tab fills today\'s galaxy', async () => {
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '');
+  await page.keyboard.up('Escape');
+  await settle();
+  await tap('F1');
+  await settle();
+  assert.equal((await screenNow()).screen, 'howtoplay');
+  await tap('Escape');
+  await settle();
+  assert.equal((await screenNow()).screen, 'prompt');
+  const today = new Date().toISOString().slice(0, 10);
+  assert.ok((await screenNow()).buttons.some((b) => b.label === `Tab: today's galaxy, ${today}`));
+  await tap('Tab');
+  await settle();
+  await tap('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(new URL(page.url()).searchParams.get('seed'), today);
 });
 
 pageTest('the page measures its first frame and the time per frame', async () => {

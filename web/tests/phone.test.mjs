@@ -34,12 +34,14 @@ after(async () => {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-// A phone's tab on the page (query: '?seed=...'); page errors fail the test that opened it.
-async function openPhone(query = '', context = null) {
+// A phone's tab on the page (query: '?seed=...'); page errors fail the test that opened it. The
+// player has won before (the page opens at the prompt), unless firstvisit.
+async function openPhone(query = '', context = null, firstvisit = false) {
   const ctx = context || await browser.newContext(PHONE);
   const page = await ctx.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  if (!firstvisit) await page.addInitScript(() => localStorage.setItem('orbivane.settings', 'game.won=1\n'));
   await page.goto(server.url + query);
   await page.waitForFunction(() => {
     try { return Module._orbivane_frames() > 2; } catch (e) { return false; }
@@ -308,6 +310,99 @@ test('pinch about the fingers, tap, drag, quick taps and the panels: only a tap 
   view = await state(page);
   assert.ok(!view.owned.includes(hidden.i), 'a tap on the panel bought the world under it');
   assert.equal(await page.evaluate(() => [visualViewport.scale, scrollX, scrollY].join()), '1,0,0');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+const screenNow = async (page) => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_screen_json())));
+
+// A tap in the middle of the button labelled label of the screen up.
+async function press(page, cdp, label) {
+  const g = await geometry(page);
+  const { buttons, scale } = await screenNow(page);
+  const b = buttons.find((x) => x.label === label);
+  assert.ok(b, `no button ${label} among ${buttons.map((x) => x.label)}`);
+  await tap(page, cdp, g.left + ((b.x + b.w / 2) * scale) / g.ratio, g.top + ((b.y + b.h / 2) * scale) / g.ratio);
+  await settle(page, 4);
+}
+
+test('a first visit shows how to play; a tap closes it; the prompt offers today\'s galaxy', async () => {
+  const { ctx, page, cdp, errors } = await openPhone('', null, true);
+  assert.equal((await screenNow(page)).screen, 'howtoplay');
+  await tap(page, cdp, 195, 420);
+  await settle(page, 4);
+  assert.equal((await screenNow(page)).screen, 'prompt');
+  const today = new Date().toISOString().slice(0, 10);
+  await press(page, cdp, `Today's galaxy, ${today}`);
+  await page.waitForFunction(() => document.activeElement.id === 'keys', null, { timeout: 5000 });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(new URL(page.url()).searchParams.get('seed'), today);
+  assert.equal(await worldsText(page), desktopWorlds(today));
+  await press(page, cdp, 'Leave');
+  await press(page, cdp, 'How to play');
+  assert.equal((await screenNow(page)).screen, 'howtoplay', 'how to play from the prompt, with a tap');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('the leave button and Back return to the prompt; Back from the prompt leaves the site', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(() => localStorage.setItem('orbivane.settings', 'game.won=1\n'));
+  await page.goto(server.url + 'manifest.webmanifest');  // where the player came from
+  await page.goto(server.url + '?seed=atlas2');           // a shared link
+  await page.waitForFunction(() => { try { return Module._orbivane_frames() > 2; } catch (e) { return false; } },
+                             null, { timeout: 60000 });
+  const cdp = await ctx.newCDPSession(page);
+  assert.equal((await screenNow(page)).screen, 'game');
+  await press(page, cdp, 'Leave');
+  assert.equal((await screenNow(page)).screen, 'prompt');
+  await page.waitForFunction(() => !new URL(location.href).searchParams.has('seed'), null, { timeout: 5000 });
+  // Another game from the prompt, then Back: the prompt again, in the same page.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null,
+                             { timeout: 20000 });
+  assert.equal(new URL(page.url()).searchParams.get('seed'), 'atlas2');
+  const frames = await page.evaluate(() => Module._orbivane_frames());
+  await page.goBack();
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) === '', null,
+                             { timeout: 10000 });
+  assert.ok(await page.evaluate((f) => Module._orbivane_frames() > f, frames), 'the same page, not a reload');
+  assert.equal((await screenNow(page)).screen, 'prompt');
+  // Back from the prompt leaves the site.
+  await page.goBack();
+  await page.waitForURL(/manifest\.webmanifest$/, { timeout: 10000 });
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('the win card: Share opens the share sheet, Play again plays the same galaxy, New seed the prompt', async () => {
+  const ctx = await browser.newContext(PHONE);
+  await ctx.addInitScript(() => {
+    window.sharedTexts = [];
+    navigator.share = (data) => { window.sharedTexts.push(data.text); return Promise.resolve(); };
+  });
+  const { page, cdp, errors } = await openPhone('?seed=orbivane', ctx);
+  const galaxy = await worldsText(page);
+  await page.evaluate(() => Module._orbivane_test_win());
+  await settle(page, 4);
+  assert.equal((await state(page)).won, true);
+  await press(page, cdp, 'Share');
+  const shared = await page.evaluate(() => window.sharedTexts);
+  assert.equal(shared.length, 1);
+  assert.match(shared[0], /^Orbivane: I won the galaxy orbivane in \d+\.\d\d s\. Play it: http:\/\/.*\/\?seed=orbivane$/);
+  await press(page, cdp, 'Play again');
+  const again = await state(page);
+  assert.equal(again.won, false, 'a new game');
+  assert.equal(await worldsText(page), galaxy, 'of the same galaxy');
+  await page.evaluate(() => Module._orbivane_test_win());
+  await settle(page, 4);
+  await press(page, cdp, 'New seed');
+  assert.equal((await screenNow(page)).screen, 'prompt');
   assert.deepEqual(errors, []);
   await ctx.close();
 });
