@@ -160,7 +160,7 @@ void Board::Submit(const httplib::Request& req, httplib::Response& res) {
   const Verdict verdict = verifier_.Verify(bytes, settings_.maxframes);
   if (!verdict.won) return Refuse(res, 422, verdict.reason.empty() ? "the replay is not a win" : verdict.reason);
 
-  const Submission win{Sha256Hex(bytes), verdict.seed, verdict.seedvalue, *name, verdict.ms,
+  const Submission win{Sha256Hex(verdict.identity.empty() ? bytes : verdict.identity), verdict.seed, verdict.seedvalue, *name, verdict.ms,
                        verdict.frames, verdict.version, Now(), bytes};
   const Kept kept = store_.Keep(win);
   if (kept.outcome == Kept::kTaken) return Refuse(res, 409, "this replay is on the board already, for another player");

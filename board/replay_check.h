@@ -1,4 +1,6 @@
-// replay_check: the board's verifier on the game's own re-simulation of a replay.
+// replay_check: the board's verifier on the game's own re-simulation of a replay (game/replay_check.h):
+// the verdict, the verified time, and the game's identity, so that one game is kept once however
+// its file is dressed (another program version, scale or start clock).
 #pragma once
 
 #include <memory>

@@ -17,6 +17,10 @@ struct Verdict {
   int32_t ms = 0;         // the time the re-simulated clock stopped at
   int64_t frames = 0;     // frames re-simulated
   std::string version;    // the program version that recorded it
+  // The game played, without what changes nothing in it (the program version, the drawing scale,
+  // where the clock happened to stand at the start): two replays of one game have the same. The
+  // board keeps one replay per identity; empty, the replay's own bytes stand for it.
+  std::string identity;
 };
 
 class Verifier {

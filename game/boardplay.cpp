@@ -55,6 +55,10 @@ void AskToday() {
   if (program().board) program().board->AskTop(board::DailySeed(UtcMillis()), kTodayShown);
 }
 
+void SubmitWin(const std::string& replay) {
+  if (program().board) program().board->Submit(replay);
+}
+
 void PollBoard() {
   if (program().board) program().board->Poll();
 }

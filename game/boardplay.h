@@ -7,11 +7,13 @@
 //
 //   OpenBoard(std::cerr);               // after OpenSettings
 //   AskToday();                         // each time the seed prompt comes up
+//   SubmitWin(g.replay());              // the frame that sees a win
 //   PollBoard();                        // once a frame
 //   for (const String& line : TodayLines()) ...draw it...
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/records.h"
@@ -30,6 +32,9 @@ constexpr int kTodayShown = 3;
 void OpenBoard(Messages& messages);
 // Asks the board for today's fastest (the seed of the UTC date now).
 void AskToday();
+// Sends a won game's replay to the board, which keeps it once it has re-played it; its standing
+// comes back through program().board->standing() (RankText: "3rd of 41 today").
+void SubmitWin(const std::string& replay);
 // Takes up the board's answers; once a frame.
 void PollBoard();
 // Today's fastest as the prompt shows them: a heading naming today's seed ("Today's galaxy,

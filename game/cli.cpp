@@ -133,8 +133,8 @@ std::string HelpText() {
       "$XDG_CONFIG_HOME/orbivane/settings.conf (~/.config/orbivane/ when XDG_CONFIG_HOME is not set)\n"
       "as the line mute=1 or mute=0. A machine without sound plays on and says so once.\n"
       "Shared board: --board and --name, else the lines board.url=URL and board.name=NAME of the same\n"
-      "file; the seed prompt then shows today's three fastest. A board that does not answer is said\n"
-      "once, and the game plays on.\n"
+      "file; each win is then sent with its replay, and the seed prompt shows today's three fastest.\n"
+      "A board that does not answer is said once, and the game plays on.\n"
       "Exit status: 0; 1 when no window can be opened, --records cannot read the records or standard\n"
       "output cannot be written; 2 when the command line is refused.\n";
   return text;

@@ -1,5 +1,6 @@
 // Start-up, the game loop and the frame loop with its heads-up display.
 #include "game/program.h"
+#include "game/boardplay.h"
 
 #include <memory>
 #include <mutex>
@@ -282,11 +283,13 @@ WinResult game::recordwin() const {
   const ProgramState& st = program();
   WinResult r;
   r.ms = elapsed;
+  const std::string bytes = replay();
+  SubmitWin(bytes);
   if (!st.records || st.records->off()) return r;
   const std::string seed = ToUtf8(seedtext);
   // NOTE: the best before this win is read first; the win itself may wait for the file.
   const std::optional<SeedBest> before = st.records->Best(seed);
-  st.records->Record({seed, seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION}, replay());
+  st.records->Record({seed, seedvalue, elapsed, NowUtcMillis(), ORBIVANE_VERSION}, bytes);
   r.recorded = true;
   if (before) r.bestbefore = before->ms;
   r.wins = (before ? before->wins : 0) + 1;

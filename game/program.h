@@ -145,8 +145,8 @@ class game {
   void redraw() const;
   // The recording so far as a replay file (replay.h): won, at the frozen time, once the game is won.
   std::string replay() const;
-  // Keeps the win (seed, elapsed time, replay) in the records, if they are on, and says what it
-  // was.
+  // Keeps the win (seed, elapsed time, replay) in the records, if they are on, sends it to the
+  // shared board, if there is one (boardplay.h), and says what it was.
   WinResult recordwin() const;
   // Notes a buy, or a refused one, of the frame's click; ownedbefore: worlds owned before it.
   void NoteClick(const MouseState& m, int ownedbefore);

@@ -1,6 +1,7 @@
-// The board under load on loopback: submissions kept per second, then the latency of reads (a
-// seed's top ten and a player's rank, half each), on SQLite and, when run under postgres.py
-// (tests/board/postgres.py run -- ...), on PostgreSQL too, side by side.
+// The board under load on loopback: verified submissions kept per second (each a game the board
+// re-plays in full), then the latency of reads (a seed's top ten and a player's rank, half each),
+// on SQLite and, when run under postgres.py (tests/board/postgres.py run -- ...), on PostgreSQL
+// too, side by side.
 //
 //   board_load [--clients N] [--submissions N] [--reads N] [--threads N] [--seeds N] [--names N]
 //
@@ -33,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   int clients = 16, threads = 16;
   int submissions = 4000, reads = 20000;
-  int seeds = 20, names = 500;  // the wins spread over this many seeds and players
+  int seeds = 5, names = 500;  // the wins spread over this many seeds and players
 };
 
 struct Figures {
@@ -73,9 +74,12 @@ double Spread(int port, int clients, int count, Fn fn) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+int64_t frames = 0;  // frames a submission re-simulates, on average
+
 Figures Load(const std::string& db, const Options& o) {
   auto store = Store::Open(db, {.connections = o.threads, .timeout_ms = 5000});
-  const LoadReplays replays(o.seeds);
+  const LoadReplays replays(o.submissions, o.seeds);
+  frames = replays.frames();
   BoardSettings settings;
   settings.submitsperminute = 0;
   settings.readsperminute = 0;
@@ -140,8 +144,9 @@ int main(int argc, char** argv) {
   if (const std::string pg = PostgresUrl(); !pg.empty()) rows.emplace_back("PostgreSQL", Load(pg, o));
   std::filesystem::remove_all(dir);
 
-  std::printf("%d clients, %d board threads, %d submissions over %d seeds and %d names (%s), %d reads\n",
-              o.clients, o.threads, o.submissions, o.seeds, o.names, LoadReplays::kind(), o.reads);
+  std::printf("%d clients, %d board threads, %d submissions over %d seeds and %d names (%s, %lld frames each),"
+              " %d reads\n", o.clients, o.threads, o.submissions, o.seeds, o.names, LoadReplays::kind(),
+              static_cast<long long>(frames), o.reads);
   std::printf("%-11s %14s %9s %12s %9s %9s %9s\n", "store", "submissions/s", "refused", "reads/s", "p50 ms", "p99 ms", "max ms");
   for (const auto& [name, f] : rows)
     std::printf("%-11s %14.0f %9d %12.0f %9.2f %9.2f %9.2f\n", name.c_str(), f.submitspersecond, f.refused,

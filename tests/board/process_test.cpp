@@ -1,6 +1,6 @@
 // orbivane-board as a process: its options and exit statuses, and a board killed in the middle of
-// writes (SIGKILL) that loses no win it acknowledged. On SQLite, and on PostgreSQL under
-// postgres.py. The program here is the board with the stand-in verdicts (test_server.cpp).
+// writes (SIGKILL) that loses no win it acknowledged, on real replays. On SQLite, and on
+// PostgreSQL under postgres.py.
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,6 +15,7 @@
 #include "boardlink/encoding.h"
 #include "boardlink/json.h"
 #include "tests/board/board_fixture.h"
+#include "tests/board/replays_fixture.h"
 
 namespace orbivane::testing {
 namespace {
@@ -38,7 +39,7 @@ class BoardProcess {
   BoardProcess(const std::vector<std::string>& args, const std::filesystem::path& err) {
     pid_ = fork();
     if (pid_ == 0) {
-      std::vector<char*> argv = {const_cast<char*>(ORBIVANE_TEST_BOARD)};
+      std::vector<char*> argv = {const_cast<char*>(ORBIVANE_BOARD_PROGRAM)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       freopen(err.c_str(), "a", stderr);
@@ -78,6 +79,8 @@ std::string Body(const std::string& name, const std::string& replay) {
 }
 
 TEST(BoardProcess, KilledInTheMiddleOfWritesLosesNoAcknowledgedWin) {
+  const std::vector<std::string> games = Variants(RecordWin(u"atlas2").bytes, 4000);
+  ASSERT_EQ(games.size(), 4000u);
   TestDatabase db;
   const auto dir = ScratchDir("board-kill");
   const int port = FreePort();
@@ -95,21 +98,20 @@ TEST(BoardProcess, KilledInTheMiddleOfWritesLosesNoAcknowledgedWin) {
   for (int w = 0; w < 8; ++w)
     writers.emplace_back([&, w] {
       httplib::Client c("127.0.0.1", port);
-      for (int i = 0; !stop; ++i) {
-        const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+      for (int i = w; !stop && i < static_cast<int>(games.size()); i += 8) {
+        const std::string name = "w" + std::to_string(i);
         ++sent;
-        const auto r = c.Post("/api/wins", Body(name, "win atlas2 " + std::to_string(10000 + i) + " " + name),
-                              "application/json");
+        const auto r = c.Post("/api/wins", Body(name, games[static_cast<std::size_t>(i)]), "application/json");
         if (!r) break;  // the board is gone
         std::lock_guard lock(mutex);
         if (r->status == 201) acknowledged.push_back(name);
       }
     });
-  while (sent < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (sent < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(board->Kill(SIGKILL), -1);
   stop = true;
   for (auto& t : writers) t.join();
-  ASSERT_GT(acknowledged.size(), 100u);
+  ASSERT_GT(acknowledged.size(), 200u);
 
   // Started again on the same database: every acknowledged win is there.
   board = std::make_unique<BoardProcess>(args, dir / "stderr");
@@ -143,12 +145,12 @@ TEST(BoardProcess, OptionsAndTheirMistakes) {
        "orbivane-board: PostgreSQL: cannot connect to postgresql://board:***@/board?...: "},
   };
   for (const Case& c : cases) {
-    const ProgramResult r = RunProgram("", ORBIVANE_TEST_BOARD, c.args, dir);
+    const ProgramResult r = RunProgram("", ORBIVANE_BOARD_PROGRAM, c.args, dir);
     EXPECT_EQ(r.status, c.status) << c.args[0];
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0];
     EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(RunProgram("", ORBIVANE_TEST_BOARD, {"--version"}, dir).out, "orbivane-board " ORBIVANE_PROJECT_VERSION "\n");
+  EXPECT_EQ(RunProgram("", ORBIVANE_BOARD_PROGRAM, {"--version"}, dir).out, "orbivane-board " ORBIVANE_PROJECT_VERSION "\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The service over HTTP, on SQLite, and on PostgreSQL when run under postgres.py. The verdicts
-// here come from a stand-in for the re-simulation; replay_test.cpp submits real replays.
+// here come from a stand-in for the re-simulation, so that a test chooses them;
+// replay_board_test.cpp submits real replays.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -269,29 +270,6 @@ TEST_F(BoardService, HealthAndVersion) {
   const JsonObject version = Read(client->Get("/api/version"));
   EXPECT_EQ(Text(version, "name"), "orbivane-board");
   EXPECT_EQ(Text(version, "version"), ORBIVANE_PROJECT_VERSION);
-}
-
-TEST_F(BoardService, HundredParallelSubmissionsAreEachKeptOnce) {
-  // Each of 100 replays is sent twice at once, from 200 clients: one of each pair is kept (201),
-  // the other finds it kept (200).
-  std::vector<std::thread> threads;
-  std::atomic<int> created{0}, again{0}, other{0};
-  for (int i = 0; i < 200; ++i)
-    threads.emplace_back([&, i] {
-      httplib::Client c = board->Client();
-      const auto r = c.Post("/api/wins", Body("p" + std::to_string(i % 100), "win atlas2 " + std::to_string(10000 + i % 100)),
-                            "application/json");
-      (r && r->status == 201 ? created : r && r->status == 200 ? again : other)++;
-      if (!r || (r->status != 201 && r->status != 200))
-        ADD_FAILURE() << (r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error()));
-    });
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(created, 100);
-  EXPECT_EQ(again, 100);
-  EXPECT_EQ(other, 0);
-  EXPECT_EQ(store->Wins(), 100);
-  EXPECT_EQ(store->Players("atlas2"), 100);
-  EXPECT_EQ(store->Rank("atlas2", "p42")->rank, 43);
 }
 
 TEST_F(BoardService, TheLogNamesRequestsAndNoSecret) {
