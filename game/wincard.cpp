@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "boardlink/client.h"
 #include "font/font.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
@@ -56,6 +57,15 @@ std::vector<CardLine> WinCard::Lines() const {
     lines.push_back({result_.wins == 1 ? String(u"Your first win of this galaxy")
                                        : IntToString(result_.wins) + u" wins of this galaxy",
                      kSoftTextColour});
+  }
+  // The shared board's rank, once it has re-played the win (boardplay.h).
+  if (const auto& board = program().board) {
+    const auto& s = board->standing();
+    if (s && FromUtf8(s->seed) == seed_ && s->ms == result_.ms) {
+      lines.push_back({u"Board: " + FromUtf8(board::RankText(*s)), kAccentColour});
+    } else if (board->waiting() > 0) {
+      lines.push_back({u"Board: re-playing your win...", kSoftTextColour});
+    }
   }
   if (!said_.empty()) lines.push_back({said_, kSoftTextColour});
   return lines;

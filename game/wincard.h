@@ -1,6 +1,7 @@
 // wincard: the card over a won game. It tells the time the clock stopped at, the best for the seed
-// and whether this is a new best, and how many wins the seed has, over the galaxy, which stays in
-// view; and what next: Enter (or its button, a tap) plays the same galaxy again, Escape (or "New
+// and whether this is a new best, how many wins the seed has and, with a shared board, the win's
+// rank there once the board has re-played it ("Board: 3rd of 41 today"), over the galaxy, which
+// stays in view; and what next: Enter (or its button, a tap) plays the same galaxy again, Escape (or "New
 // seed") goes to the seed prompt, C (or "Copy", "Share" on a phone) puts one line with the result
 // and the way to play that galaxy on the system clipboard, or a phone's share sheet.
 // Not here: noticing the win and keeping it (program.h), the screen it sits on (gamescreen.h).

@@ -191,6 +191,11 @@ TEST_F(BoardOnReplays, AScriptedWinReachesTheBoardWithItsVerifiedTimeAndRank) {
   EXPECT_EQ(s.ms, win.elapsed);
   EXPECT_EQ(s.rank, 2) << "a tie goes to who got there first";
   EXPECT_EQ(RankText(s), "2nd of 2 on this galaxy");
+  // The win card says it.
+  StepFrame([&app] { return app.Step(); });
+  bool shown = false;
+  for (const TextRun& run : TextRuns(h.lastframe)) shown = shown || run.text == u"Board: 2nd of 2 on this galaxy";
+  EXPECT_TRUE(shown) << "the rank on the win card";
   const auto top = store->Top("atlas2", 3);
   ASSERT_EQ(top.size(), 2u);
   EXPECT_EQ(top[1].name, "ada");
