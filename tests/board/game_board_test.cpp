@@ -105,13 +105,14 @@ TEST_F(GameWithBoard, ABoardThatNeverAnswersHoldsUpNoFrame) {
   program().boardname = "ada";
   OpenBoard(messages);
   ASSERT_TRUE(program().board);
-  // The prompt takes Enter and a game is won while today's question is still waiting.
+  // The prompt takes Enter and a game is won, and its win sent, while today's question is still
+  // waiting.
   h->SetKey(13, true);
   EXPECT_EQ(AskSeed(u"atlas2"), u"atlas2");
   h->SetKey(13, false);
   auto g = NearlyWonGame(*h);
   EXPECT_TRUE(PlayToVictory(*g));
-  EXPECT_EQ(program().board->waiting(), 1) << "the question is still out";
+  EXPECT_EQ(program().board->waiting(), 2) << "the question and the win are still out";
   program().board.reset();  // ends the request in flight
   EXPECT_EQ(messages.str(), "");
 }
