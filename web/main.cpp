@@ -52,8 +52,10 @@ EM_JS(void, orbivane_listen_history, (), {
     if (!(e.state && e.state.orbivane === 'game')) _orbivane_back_to_prompt();
   });
 });
-// The prompt's entry without the link it was opened with: a reload there shows the prompt.
+// The prompt's entry without the link it was opened with: a reload there shows the prompt. A game's
+// entry reloaded stays the game's (the game started again takes it over).
 EM_JS(void, orbivane_forget_link, (), {
+  if (history.state && history.state.orbivane === 'game') return;
   var url = new URL(location.href);
   url.searchParams.delete('seed');
   url.searchParams.delete('daily');
