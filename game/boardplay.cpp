@@ -68,7 +68,7 @@ std::vector<String> TodayLines() {
   const auto& b = program().board;
   const std::string today = board::DailySeed(UtcMillis());
   if (!b || !b->top() || b->top()->seed != today || b->top()->lines.empty()) return lines;
-  lines.push_back(FromUtf8("Today's galaxy, " + today + ":"));
+  lines.push_back(u"Today on the board:");
   for (const board::Top::Line& line : b->top()->lines)
     lines.push_back(FromUtf8(board::Ordinal(line.rank) + " " + line.name + " ") + elapsedtext(line.ms) + u" s");
   return lines;

@@ -37,8 +37,8 @@ void AskToday();
 void SubmitWin(const std::string& replay);
 // Takes up the board's answers; once a frame.
 void PollBoard();
-// Today's fastest as the prompt shows them: a heading naming today's seed ("Today's galaxy,
-// 2027-01-03:"), then "1st ada 50.00 s" and so on, once the board has answered; none without a
+// Today's fastest as the prompt shows them: a heading ("Today on the board:"), then
+// "1st ada 50.00 s" and so on, once the board has answered; none without a
 // board, before its answer, or when today has no win yet.
 std::vector<String> TodayLines();
 

@@ -73,7 +73,7 @@ TEST_F(GameWithBoard, ThePromptShowsTodaysThreeFastest) {
     shown = TodayShown(h->framesdrawn.back());
     if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(shown, (std::vector<String>{FromUtf8("Today's galaxy, " + today + ":"), u"1st bob 40.00 s",
+  EXPECT_EQ(shown, (std::vector<String>{u"Today on the board:", u"1st bob 40.00 s",
                                         u"2nd ada 50.00 s", u"3rd cy 70.00 s"}));
   EXPECT_EQ(messages.str(), "");
 }

@@ -94,7 +94,7 @@ test("the prompt shows today's three fastest from the board at the page's origin
   try {
     const { page, errors } = await prompt(server);
     await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_today_json()) !== '[]', null, { timeout: 20000 });
-    assert.deepEqual(await today(page), [`Today's galaxy, ${day}:`, '1st bob 40.00 s', '2nd ada 50.00 s', '3rd cy 70.00 s']);
+    assert.deepEqual(await today(page), ['Today on the board:', '1st bob 40.00 s', '2nd ada 50.00 s', '3rd cy 70.00 s']);
     assert.ok(await linePixels(page) > 100, "today's lines are drawn under the field");
     assert.deepEqual(errors, []);
     await page.close();
