@@ -1,7 +1,8 @@
 // The browser build's entry: the game on the web backend, and the page's hooks. The hooks are
 // C functions the page (and the browser tests) call: the current galaxy as JSON, and the page's
 // own frame measurements. A shared board serving the page (at its own origin) gives the seed
-// prompt today's three fastest. A link ?seed=TEXT starts the first game on that seed, as --seed
+// prompt today's three fastest and takes the page's wins, under the name ?name=NAME gives (kept in
+// the settings). A link ?seed=TEXT starts the first game on that seed, as --seed
 // does on the desktop (?daily: today's galaxy, as --daily), and every game started puts its own
 // link in the address bar, in a history entry of its own: Back leaves a game for the prompt.
 // ?mute=1 starts without sound, as --mute does.
@@ -240,6 +241,9 @@ int main() {
   program().marks = PageParameter("marks") == "1";  // ?marks=1: marks that tell the colours by shape
   program().muted = PageParameter("mute") == "1";    // ?mute=1: starts without sound or buzz
   OpenSettings(ConsoleMessages());
+  // ?name=NAME: the player's name on a shared board, kept for the next visits.
+  if (const std::optional<std::string> name = PageParameter("name"); name && !name->empty())
+    KeepSetting(kBoardNameSetting, *name, ConsoleMessages());
   OpenBoard(ConsoleMessages());  // a shared board at the page's own origin, if one answers
   program().messages = &ConsoleMessages();
   NoteFirstRun();

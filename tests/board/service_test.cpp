@@ -249,7 +249,7 @@ TEST_F(BoardService, AClientThatStallsIsCutOff) {
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(board->port()));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   const std::string half = "POST /api/wins HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"name\"";
   ASSERT_EQ(send(fd, half.data(), half.size(), 0), static_cast<ssize_t>(half.size()));
   timeval wait{30, 0};  // far past the board's second: a board that never cuts off fails here

@@ -1,10 +1,12 @@
 // The page and a shared board at its own origin: the seed prompt shows today's three fastest from
-// it; a page served without a board plays as ever and says nothing of one.
+// it, and a game won on the page is sent to it under the name ?name= gave; a page served without a
+// board plays as ever and says nothing of one.
 //
 //   ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server \
 //     node --test web/tests/board.test.mjs
 // The board is the tests' own build of orbivane-board, whose verdicts come from the replay's text
-// ("win SEED MS"), so the test can choose the wins it keeps.
+// ("win SEED MS") or its header, so the test can choose the wins it keeps and win with resources
+// given by a test hook (the real check would refuse those purchases: tests/board/ covers it).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -55,13 +57,13 @@ async function keep(name, seed, ms) {
   assert.equal(r.status, 201, await r.text());
 }
 
-async function prompt(server) {
+async function prompt(server, query = '') {
   const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   // A player who has won before: the page opens at the prompt, not at how to play.
   await page.addInitScript(() => localStorage.setItem('orbivane.settings', 'game.won=1\n'));
-  await page.goto(server.url);
+  await page.goto(server.url + query);
   await page.waitForFunction(() => {
     try { return Module._orbivane_frames() > 2; } catch (e) { return false; }
   }, null, { timeout: 60000 });
@@ -96,6 +98,61 @@ test("the prompt shows today's three fastest from the board at the page's origin
     await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_today_json()) !== '[]', null, { timeout: 20000 });
     assert.deepEqual(await today(page), ['Today on the board:', '1st bob 40.00 s', '2nd ada 50.00 s', '3rd cy 70.00 s']);
     assert.ok(await linePixels(page) > 100, "today's lines are drawn under the field");
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
+
+const state = async (page) => JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_state_json())));
+
+async function settle(page, n = 4) {
+  const start = await page.evaluate(() => Module._orbivane_frames());
+  await page.waitForFunction((f) => Module._orbivane_frames() >= f, start + n, { timeout: 20000 });
+}
+
+// Buys every world there is (with resources given by the test hook), clicking each one for sale
+// until the clock stops, as the records' page test does.
+async function win(page) {
+  await page.waitForFunction(() => Module.UTF8ToString(Module._orbivane_worlds_json()) !== '', null, { timeout: 20000 });
+  const worlds = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()))).worlds;
+  const box = await page.locator('#canvas').boundingBox();
+  const [W, H] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  await page.evaluate(() => Module._orbivane_test_give(1000000));
+  for (let round = 0; round < 80; round++) {
+    const s = await state(page);
+    if (s.won) return s;
+    const owned = new Set(s.owned);
+    const next = worlds.findIndex((w, i) => !owned.has(i) && w.links.some((l) => owned.has(l)));
+    if (next < 0) {  // every world is owned: the next frame sees the victory
+      await settle(page, 2);
+      continue;
+    }
+    const w = worlds[next];
+    await page.mouse.move(box.x + w.x * s.zoom + Math.floor(W / 2) - s.x, box.y + w.y * s.zoom + Math.floor(H / 2) - s.y);
+    await page.mouse.down();
+    await settle(page, 2);
+    await page.mouse.up();
+    await settle(page, 2);
+  }
+  assert.fail('the game was not won');
+}
+
+test('a game won on the page is sent to the board under its name', async () => {
+  const server = await servePage(process.env.ORBIVANE_PAGE_DIR, boardUrl);
+  try {
+    const { page, errors } = await prompt(server, '?seed=pagewin&name=ada');
+    await win(page);
+    let top;
+    for (let i = 0; i < 100; i++) {
+      top = await (await fetch(boardUrl + 'api/top?seed=pagewin')).json();
+      if (top.entries.length) break;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    assert.equal(top.entries.length, 1, 'the win reached the board');
+    assert.equal(top.entries[0].name, 'ada');
+    assert.ok(top.entries[0].ms > 0);
     assert.deepEqual(errors, []);
     await page.close();
   } finally {
