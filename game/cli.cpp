@@ -10,6 +10,7 @@
 #include "game/program.h"
 #include "game/seedprompt.h"
 #include "game/records.h"
+#include "game/replay_check.h"
 #include "orbivane/version.h"
 #include "platform/graphics.h"
 
@@ -34,6 +35,10 @@ constexpr OptionSpec kOptions[] = {
     {"--mute", "", "start without sound (S switches it in a game; the choice is kept)"},
     {"--board", "URL", "send your wins to the shared board at URL, e.g. http://127.0.0.1:8088"},
     {"--name", "NAME", "your name on the shared board (default: your login name)"},
+    {"--replay", "FILE", "watch a replay in the window (Space pauses, Right plays 4x, Escape stops)"},
+    {"--verify", "FILE", "play a replay again under the rules: its seed, time and verdict"},
+    {"--export-replay", "SEED", "write the replay of your best win of SEED to SEED.replay"},
+    {"--out", "FILE", "where --export-replay writes"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -64,6 +69,7 @@ CommandLine UsageError(std::string why) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   bool help = false, version = false, records = false;
+  std::vector<std::string> actions;  // the options that each do something other than play
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;  // from --name=value
@@ -88,6 +94,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       records = true;
       c.recordsseed = value;
     }
+    if (name == "--verify" || name == "--replay") c.file = *value;
+    if (name == "--export-replay") c.exportseed = *value;
+    if (name == "--out") c.out = *value;
+    const bool acts = name == "--records" || name == "--verify" || name == "--export-replay" || name == "--replay";
+    if (acts && std::find(actions.begin(), actions.end(), name) == actions.end()) actions.push_back(name);
     if (name == "--no-records") c.norecords = true;
     if (name == "--scale") {
       if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '4')
@@ -102,11 +113,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (name == "--help") help = true;
     if (name == "--version") version = true;
   }
-  if (records && c.norecords) return UsageError("options --records and --no-records exclude each other");
+  const auto given = [&actions](const char* name) {
+    return std::find(actions.begin(), actions.end(), name) != actions.end();
+  };
+  if (actions.size() > 1) return UsageError("options " + actions[0] + " and " + actions[1] + " exclude each other");
+  for (const char* name : {"--records", "--export-replay"})
+    if (given(name) && c.norecords) return UsageError(std::string("options ") + name + " and --no-records exclude each other");
+  if (c.out && !given("--export-replay")) return UsageError("option --out goes with --export-replay");
   if (c.daily && c.seed) return UsageError("options --daily and --seed exclude each other");
   if (help) c.action = CommandLine::Action::Help;
   else if (version) c.action = CommandLine::Action::Version;
   else if (records) c.action = CommandLine::Action::Records;
+  else if (given("--verify")) c.action = CommandLine::Action::Verify;
+  else if (given("--export-replay")) c.action = CommandLine::Action::Export;
+  else if (given("--replay")) c.action = CommandLine::Action::Watch;
   return c;
 }
 
@@ -115,10 +135,13 @@ std::string HelpText() {
       "Usage: orbivane [OPTION]...\n"
       "A real-time conquest game on a generated galaxy. Without options it opens its window at the\n"
       "seed prompt.\n\n";
+  auto left = [](const OptionSpec& o) { return std::string("  ") + o.name + (*o.argname ? std::string(" ") + o.argname : ""); };
+  std::size_t width = 20;
+  for (const OptionSpec& o : kOptions) width = std::max(width, left(o).size() + 2);
   for (const OptionSpec& o : kOptions) {
-    std::string left = std::string("  ") + o.name + (*o.argname ? std::string(" ") + o.argname : "");
-    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
-    text += left + o.help + "\n";
+    std::string line = left(o);
+    line.resize(width, ' ');
+    text += line + o.help + "\n";
   }
   text +=
       "\nA seed is what fits on the seed prompt's one line, in letters, digits, space and ASCII\n"
@@ -129,14 +152,17 @@ std::string HelpText() {
       "The drawing scale is --scale, else ORBIVANE_SCALE (1 to 4) from the environment, else the\n"
       "desktop's: its Xft.dpi resource, or the screen's size, divided by 96 and rounded.\n"
       "Marks: red worlds carry a triangle, green ones a square, blue ones a circle.\n"
+      "Every game is recorded as it is played; a win keeps its replay in the records. --verify\n"
+      "exits with 0 for a replay that is a consistent win and 1 for any other.\n"
       "Sound: S mutes and unmutes during a game; the choice is kept in\n"
       "$XDG_CONFIG_HOME/orbivane/settings.conf (~/.config/orbivane/ when XDG_CONFIG_HOME is not set)\n"
       "as the line mute=1 or mute=0. A machine without sound plays on and says so once.\n"
       "Shared board: --board and --name, else the lines board.url=URL and board.name=NAME of the same\n"
       "file; each win is then sent with its replay, and the seed prompt shows today's three fastest.\n"
       "A board that does not answer is said once, and the game plays on.\n"
-      "Exit status: 0; 1 when no window can be opened, --records cannot read the records or standard\n"
-      "output cannot be written; 2 when the command line is refused.\n";
+      "Exit status: 0; 1 when no window can be opened, --records or --export-replay cannot read the\n"
+      "records, --export-replay has no replay of the seed, --verify finds no consistent win, or\n"
+      "standard output cannot be written; 2 when the command line is refused.\n";
   return text;
 }
 
@@ -153,11 +179,29 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       return Written(out, err, 0);
     case CommandLine::Action::Records:
       return Written(out, err, ListRecords(RecordsPath(), c.recordsseed, out, err));
+    case CommandLine::Action::Verify:
+      return Written(out, err, VerifyReplayFile(c.file, out, err));
+    case CommandLine::Action::Export:
+      return Written(out, err, ExportReplay(RecordsPath(), c.exportseed, c.out.value_or(""), out, err));
     case CommandLine::Action::Usage:
       err << "orbivane: " << c.error << "\n" << HelpText();
       return 2;
+    case CommandLine::Action::Watch:
     case CommandLine::Action::Play:
       break;
+  }
+  if (c.action == CommandLine::Action::Watch) {
+    std::string why;
+    std::optional<std::string> bytes = ReadReplayFile(c.file, &why);
+    if (bytes) {
+      ReplayRun run;
+      if (!run.Open(*bytes)) why = run.error();
+    }
+    if (!why.empty()) {
+      err << "orbivane: " << c.file << ": " << why << "\n";
+      return 1;
+    }
+    program().watch = std::move(bytes);
   }
   if (c.seed) {
     // NOTE: checked in the prompt's own field with the font the prompt draws in, before any window.

@@ -11,6 +11,7 @@
 #include "game/cli.h"
 #include "game/feedback.h"
 #include "game/program.h"
+#include "game/replayscreen.h"
 #include "game/settings.h"
 
 #ifdef ORBIVANE_HAVE_WINDOW
@@ -30,9 +31,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetBackend(std::move(backend));
-  if (!StartUp(&why)) {
+  // --replay: a window of the replay's logical screen, no records, and Escape ends the program.
+  const Ref<ReplayScreen> watch = program().watch ? WatchReplay(*program().watch, nullptr, &why) : nullptr;
+  const ReplayHeader* replay = watch ? &watch->run().header() : nullptr;
+  if (!StartUp(&why, replay ? replay->screenw : 0, replay ? replay->screenh : 0)) {
     std::fprintf(stderr, "orbivane: %s\n", why.c_str());
     return 1;
+  }
+  if (watch) {
+    OpenSettings(std::cerr);
+    SetAudioBackend(MakeSdlAudio());
+    StartSound(std::cerr);
+    App app(watch);
+    RunFrames([&app, &watch] { return app.Step() && !watch->stopped(); });
+    SetAudioBackend(nullptr);
+    SetBackend(nullptr);
+    return 0;
   }
   OpenRecords(std::cerr);
   OpenSettings(std::cerr);

@@ -55,6 +55,7 @@ struct ProgramState {
   Messages* messages = nullptr;          // where a setting that cannot be kept is said (KeepSetting)
   // How someone else opens a seed's galaxy (the page: its address with ?seed=); none: the command.
   std::function<std::string(const std::string& seed)> seedlink;
+  std::optional<std::string> watch;      // --replay: the replay file to watch instead of playing
 };
 ProgramState& program();
 void ResetProgram();
@@ -64,9 +65,10 @@ void ResetProgram();
 void LoadGameFont();
 // LoadGameFont, sets the drawing scale of --scale (if given), titles the window, gives it the icon
 // (icon.h) and opens it at the last display mode less 192 x 128 window pixels: a logical screen that
-// many pixels divided by the drawing scale, on which the game lays itself out. False, with a
-// one-line reason, when there is no display mode or no window.
-bool StartUp(std::string* why);
+// many pixels divided by the drawing scale, on which the game lays itself out. With width and
+// height, a logical screen of that size instead (a replay's). False, with a one-line reason, when
+// there is no display mode or no window.
+bool StartUp(std::string* why, int width = 0, int height = 0);
 // Opens the records (RecordsPath) for the games to come unless --no-records said not to; problems
 // are one line each on messages, and leave records off.
 void OpenRecords(Messages& messages);

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "backends/headless/headless.h"
+#include "game/app.h"
+#include "game/gamescreen.h"
 #include "game/program.h"
 #include "platform/graphics.h"
 
@@ -79,5 +81,17 @@ class Autoplay {
   int x_ = 0, y_ = 0;
   bool pressed_ = false;
 };
+
+// The scripted player's game on seed, played through the program's game screen to its win on the
+// headless backend installed (its window open); the game, its replay in game::replay().
+inline Ref<game> PlayedWin(HeadlessBackend& h, const String& seed, int limit = 20000) {
+  App app(PlayScreen(seed));
+  StepFrame([&app] { return app.Step(); });
+  const Ref<game> g = app.current();
+  if (!g) return nullptr;
+  Autoplay bot(h, *g);
+  bot.PlayToWin(limit, [&app] { return app.Step(); });
+  return g;
+}
 
 }  // namespace orbivane::testing

@@ -55,6 +55,11 @@ TEST(OrbivaneProgram, AnswersTheCommandLineWithoutAWindow) {
       {{"--records"}, 0, "No wins recorded yet.\n", ""},
       {{"--records", "Nova 7"}, 0, "No wins recorded for seed \"nova 7\".\n", ""},
       {{"--records", "--no-records"}, 2, "", "orbivane: options --records and --no-records exclude each other\n"},
+      // Replay files are read, checked and written before any window, and say their problem.
+      {{"--verify", "none.replay"}, 1, "", "orbivane: none.replay: cannot be read: No such file or directory\n"},
+      {{"--replay", "none.replay"}, 1, "", "orbivane: none.replay: cannot be read: No such file or directory\n"},
+      {{"--verify", "/dev/null"}, 1, "", "orbivane: /dev/null: not a replay file\n"},
+      {{"--export-replay", "Nova 7"}, 1, "", "orbivane: --export-replay: no win of \"nova 7\" with a replay in the records\n"},
   };
   for (const Row& row : rows) {
     bool wrote = false;

@@ -2,8 +2,10 @@
 // given on the command line playing the first game.
 #include <sstream>
 
+#include "autoplay.h"
 #include "boardlink/names.h"
 #include "game/cli.h"
+#include "game/replay.h"
 #include "game_fixture.h"
 #include "records_fixture.h"
 #include "tests/run_program.h"
@@ -410,6 +412,161 @@ TEST_F(CommandLineSeed, NoRecordsPlaysWithoutTouchingTheRecords) {
       EXPECT_EQ(RunCli({"--records"}).out.rfind("\"hello\"", 0), 0u);
     }
   }
+}
+
+}  // namespace
+}  // namespace orbivane::testing
+
+namespace orbivane::testing {
+namespace {
+
+TEST(CommandLine, ReplayOptions) {
+  struct Row {
+    std::vector<std::string> args;
+    Action action;
+    const char* error;
+    std::string file = "", exportseed = "";
+    std::optional<std::string> out = std::nullopt;
+  } rows[] = {
+      {{"--verify", "a.replay"}, Action::Verify, "", "a.replay"},
+      {{"--verify=a b.replay"}, Action::Verify, "", "a b.replay"},
+      {{"--replay", "a.replay", "--scale", "2"}, Action::Watch, "", "a.replay"},
+      {{"--export-replay", "Nova 7"}, Action::Export, "", "", "Nova 7"},
+      {{"--export-replay", "x", "--out", "-"}, Action::Export, "", "", "x", "-"},
+      {{"--help", "--verify", "a"}, Action::Help, "", "a"},
+      {{"--verify"}, Action::Usage, "option --verify needs an argument"},
+      {{"--out", "f"}, Action::Usage, "option --out goes with --export-replay"},
+      {{"--verify", "a", "--replay", "b"}, Action::Usage, "options --verify and --replay exclude each other"},
+      {{"--records", "--export-replay", "x"}, Action::Usage, "options --records and --export-replay exclude each other"},
+      {{"--export-replay", "x", "--no-records"}, Action::Usage,
+       "options --export-replay and --no-records exclude each other"},
+  };
+  for (const Row& row : rows) {
+    std::string note;
+    for (const std::string& a : row.args) note += "[" + a + "]";
+    const CommandLine c = ParseCommandLine(row.args);
+    EXPECT_EQ(c.action, row.action) << note;
+    EXPECT_EQ(c.error, row.error) << note;
+    if (row.action == Action::Usage) continue;
+    EXPECT_EQ(c.file, row.file) << note;
+    EXPECT_EQ(c.exportseed, row.exportseed) << note;
+    EXPECT_EQ(c.out, row.out) << note;
+  }
+  EXPECT_EQ(ReplayFileName("nova 7"), "nova-7.replay");
+  EXPECT_EQ(ReplayFileName("../etc/x"), "---etc-x.replay") << "never a path";
+  EXPECT_EQ(ReplayFileName(""), "replay.replay");
+}
+
+// A won game's replay in a file of its own, and the records holding the win with it.
+class ReplayFiles : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(OpenGraphics(1728, 952));
+    dir = ScratchDir("orbivane-replays");
+    const Ref<game> g = PlayedWin(*h, u"Atlas2");
+    ASSERT_TRUE(g && g->won);
+    replay = g->replay();
+    ms = g->elapsed;
+    WriteBytes(dir / "atlas2.replay", replay);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    GameTest::TearDown();
+  }
+  fs::path dir;
+  std::string replay;
+  int32_t ms = 0;
+};
+
+TEST_F(ReplayFiles, VerifyPrintsSeedTimeAndVerdictOrOneLine) {
+  const std::string file = (dir / "atlas2.replay").string();
+  const Printed good = RunCli({"--verify", file});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.err, "");
+  const std::string time = ToUtf8(elapsedtext(ms));
+  EXPECT_EQ(good.out.substr(0, good.out.find("verdict")),
+            "seed: \"atlas2\" (" + std::to_string(program().seedvalue) + ")\ntime: " + time + " s (" +
+                std::to_string(ms) + " ms)\n");
+  EXPECT_EQ(good.out.rfind("verdict: a consistent win (", good.out.find("verdict")), good.out.find("verdict"));
+  EXPECT_EQ(Lines(good.out), 3);
+
+  std::optional<Replay> r = ReadReplay(replay, nullptr);
+  ASSERT_TRUE(r);
+  r->header.ms -= 10;
+  WriteBytes(dir / "faster.replay", WriteReplay(*r));
+  WriteBytes(dir / "notes.txt", "not a replay");
+  const struct {
+    std::string file;
+    std::string line;
+  } bad[] = {
+      {(dir / "faster.replay").string(), "the win comes at " + time + " s, the replay says " +
+                                             ToUtf8(elapsedtext(ms - 10)) + " s"},
+      {(dir / "notes.txt").string(), "not a replay file"},
+      {(dir / "missing.replay").string(), "cannot be read: No such file or directory"},
+      {dir.string(), "cannot be read"},
+  };
+  for (const auto& row : bad) {
+    const Printed p = RunCli({"--verify", row.file});
+    EXPECT_EQ(p.status, 1) << row.file;
+    EXPECT_EQ(p.out, "") << row.file;
+    EXPECT_EQ(p.err, "orbivane: " + row.file + ": " + row.line + "\n");
+  }
+}
+
+TEST_F(ReplayFiles, ExportWritesTheBestWinsReplayWholeOrSaysWhyNot) {
+  DataHome home;
+  {
+    std::ostringstream messages;
+    auto records = RecordStore::Open(home.file(), messages);
+    ASSERT_TRUE(records) << messages.str();
+    ASSERT_TRUE(records->Record({"atlas2", program().seedvalue, ms + 500, kT0, "1.0.0"}, "a slower one"));
+    ASSERT_TRUE(records->Record({"atlas2", program().seedvalue, ms, kT0 + 1, "1.0.0"}, replay));
+    ASSERT_TRUE(records->Record({"nova 7", 1, 5000, kT0, "0.9.0"}));  // from before replays
+  }
+  const fs::path out = dir / "out" / "best.replay";
+  fs::create_directories(out.parent_path());
+  const Printed p = RunCli({"--export-replay", "ATLAS2", "--out", out.string()});
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.out, "Wrote " + out.string() + ": the replay of the best win of \"atlas2\", " +
+                       ToUtf8(elapsedtext(ms)) + " s.\n");
+  EXPECT_EQ(Slurp(out), replay);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 1)
+      << "no temporary file left beside it";
+
+  const Printed piped = RunCli({"--export-replay", "atlas2", "--out", "-"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, replay);
+  EXPECT_EQ(piped.err.rfind("Wrote the replay of the best win of \"atlas2\"", 0), 0u) << piped.err;
+
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } bad[] = {
+      {{"--export-replay", "nova 7"}, "orbivane: --export-replay: no win of \"nova 7\" with a replay in the records\n"},
+      {{"--export-replay", "x\x1b[31m"}, "orbivane: --export-replay: no win of \"x\\x1b[31m\" with a replay in the records\n"},
+      {{"--export-replay", "atlas2", "--out", (dir / "no" / "such" / "folder.replay").string()},
+       "orbivane: cannot write " + (dir / "no" / "such" / "folder.replay").string() + ": No such file or directory\n"},
+  };
+  for (const auto& row : bad) {
+    const Printed q = RunCli(row.args);
+    EXPECT_EQ(q.status, 1) << row.args[1];
+    EXPECT_EQ(q.out, "") << row.args[1];
+    EXPECT_EQ(q.err, row.line);
+  }
+}
+
+TEST_F(ReplayFiles, ReplayIsCheckedBeforeAnyWindowOpens) {
+  WriteBytes(dir / "cut.replay", replay.substr(0, replay.size() / 2));
+  const Printed cut = RunCli({"--replay", (dir / "cut.replay").string()});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err, "orbivane: " + (dir / "cut.replay").string() + ": the replay is cut off\n");
+  EXPECT_FALSE(program().watch);
+
+  const Printed good = RunCli({"--replay", (dir / "atlas2.replay").string()});
+  EXPECT_EQ(good.status, kKeepRunning) << good.err;
+  ASSERT_TRUE(program().watch);
+  EXPECT_EQ(*program().watch, replay);
 }
 
 }  // namespace
