@@ -161,8 +161,14 @@ bool StepFrame(const FrameStep& step, int32_t minms) {
   SampleAt(gm().framestart);
   if (!step()) return false;
   Flip(-1);
-  const int32_t d = SubWrap(ClockMillis(), gm().framestart);
-  if (d < minms) SleepMillis(minms - d);
+  // NOTE: until the clock says minms have passed: a sleep may end by another clock a little sooner
+  // (SDL sleeps on CLOCK_MONOTONIC and reads CLOCK_MONOTONIC_RAW), and a replay checks that frames
+  // are minms apart by this one. Three sleeps at most, for a backend whose sleep does not move it.
+  for (int tries = 0; tries < 3; ++tries) {
+    const int32_t d = SubWrap(ClockMillis(), gm().framestart);
+    if (d >= minms) break;
+    SleepMillis(minms - d);
+  }
   return true;
 }
 

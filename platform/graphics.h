@@ -72,7 +72,8 @@ using FrameStep = std::function<bool()>;
 constexpr int32_t kMinFrameMillis = 30;
 // One frame: SampleInput() (the frame's input, platform/input.h), step(); when it goes on,
 // Flip(-1), then a sleep for what is left of minms since the frame began (its last Cls, or the call
-// when the step clears nothing). Returns what step answered.
+// when the step clears nothing), by the clock: ClockMillis has moved on by minms before the next
+// frame. Returns what step answered.
 // Tests step frames one at a time with it on the headless backend's virtual clock.
 bool StepFrame(const FrameStep& step, int32_t minms = kMinFrameMillis);
 // Runs frames until the step answers false. The desktop and the headless backend loop here, with

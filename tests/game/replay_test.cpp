@@ -2,6 +2,8 @@
 // line), a scripted game recorded on the headless backend, verified, and played back frame for
 // frame, and tampered replays refused where they part from the rules.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <thread>
 
@@ -193,6 +195,18 @@ TEST(ReplayFormat, EveryCutIsRefused) {
     EXPECT_FALSE(ReadReplay(std::string_view(cut.get(), n), &why)) << n;
     EXPECT_EQ(why, n < 4 ? "not a replay file" : "the replay is cut off") << n;
   }
+}
+
+// A replay that a player of this release keeps must verify in every later one, at its time.
+TEST(ReplayFormat, AGameRecordedOnTheDesktopStillVerifies) {
+  std::ifstream in(std::string(ORBIVANE_REPLAYS_DIR) + "/atlas2-desktop.replay", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const ReplayVerdict v = VerifyReplay(bytes);
+  EXPECT_TRUE(v.won) << v.reason;
+  EXPECT_EQ(v.seedtext, "atlas2");
+  EXPECT_EQ(v.ms, 96490);
+  EXPECT_EQ(v.frames, 3191);
 }
 
 // ---- a recorded game --------------------------------------------------------------------------------
