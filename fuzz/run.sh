@@ -23,7 +23,7 @@ build=${ORBIVANE_FUZZ_BUILD:-$root/build-fuzz}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_records fuzz_font_read fuzz_font_set fuzz_png fuzz_layout fuzz_textfield fuzz_galaxy fuzz_blendrow
-           fuzz_font_face fuzz_board_request fuzz_settings)
+           fuzz_font_face fuzz_board_request fuzz_settings fuzz_replay)
 fi
 
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then

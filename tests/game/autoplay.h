@@ -18,7 +18,8 @@ namespace orbivane::testing {
 
 class Autoplay {
  public:
-  Autoplay(HeadlessBackend& h, game& g) : h_(h), g_(g) {}
+  // rest: frames the player waits after each click before it looks for the next world to buy.
+  Autoplay(HeadlessBackend& h, game& g, int rest = 0) : h_(h), g_(g), rest_(rest) {}
 
   // Scripts the input of the next frame from the game as the last frame left it.
   void Script() {
@@ -29,7 +30,12 @@ class Autoplay {
     if (frame_ == 11) return h_.SetButton(2, false);
     if (pressed_) {
       pressed_ = false;
+      waiting_ = rest_;
       return h_.SetButton(1, false);
+    }
+    if (waiting_ > 0) {
+      --waiting_;
+      return;
     }
     const Ref<world> target = Affordable();
     if (!target) return;
@@ -77,6 +83,7 @@ class Autoplay {
 
   HeadlessBackend& h_;
   game& g_;
+  int rest_ = 0, waiting_ = 0;
   int frame_ = 0;
   int x_ = 0, y_ = 0;
   bool pressed_ = false;
@@ -84,12 +91,12 @@ class Autoplay {
 
 // The scripted player's game on seed, played through the program's game screen to its win on the
 // headless backend installed (its window open); the game, its replay in game::replay().
-inline Ref<game> PlayedWin(HeadlessBackend& h, const String& seed, int limit = 20000) {
+inline Ref<game> PlayedWin(HeadlessBackend& h, const String& seed, int limit = 20000, int rest = 0) {
   App app(PlayScreen(seed));
   StepFrame([&app] { return app.Step(); });
   const Ref<game> g = app.current();
   if (!g) return nullptr;
-  Autoplay bot(h, *g);
+  Autoplay bot(h, *g, rest);
   bot.PlayToWin(limit, [&app] { return app.Step(); });
   return g;
 }
