@@ -46,9 +46,12 @@ bool App::Step() {
   if (pending_) Enter(std::exchange(pending_, nullptr));
   for (int i = 0; i < kHandOvers; ++i) {
     Ref<Screen> next = screen_->RunFrame();
-    if (!next) return true;
+    if (!next) break;
     Enter(std::move(next));
   }
+  // NOTE: a file the player handed over (a page's picker or a drop) is for the screen up when it
+  // came; one that screen did not take is not kept for a later one.
+  TakeFile();
   return true;
 }
 

@@ -258,6 +258,14 @@ void camera::draw(const Ref<player>& p, int w, int h) const {
   if (target) target->render(originx(w), originy(h), zoom, radius(), over, p, marks);
 }
 
+void camera::drawon(const Ref<player>& p, int w, int h, int W, int H) const {
+  if ((w == W && h == H) || w <= 0 || h <= 0) return draw(p, W, H);
+  if (!target) return;
+  const double f = std::min(static_cast<double>(W) / w, static_cast<double>(H) / h);
+  const double ox = (originx(w) - w / 2.0) * f + W / 2.0, oy = (originy(h) - h / 2.0) * f + H / 2.0;
+  target->render(ox, oy, zoom * f, radius() * f, over, p, marks);
+}
+
 int32_t camera::click(const MouseState& m, const Ref<player>& p) const {
   return over && m.mouserelease[1] ? purchase(over, p) : 0;
 }

@@ -69,6 +69,9 @@ class camera {
   void hover(int32_t cx, int32_t cy, int w, int h);
   // Draws the target on a logical screen w x h: over highlighted, p's price labels (p may be none).
   void draw(const Ref<player>& p, int w, int h) const;
+  // Draws the view laid out for a logical screen of w x h on one of W x H, shrunk or grown whole to
+  // fit it, centred (draw itself when the sizes are the same): a replay watched on another screen.
+  void drawon(const Ref<player>& p, int w, int h, int W, int H) const;
   // Buys over for p when m let go of the left button; 1 when it bought it, else 0.
   int32_t click(const MouseState& m, const Ref<player>& p) const;
 

@@ -53,7 +53,7 @@ Ref<Screen> GameScreen::Frame() {
 Ref<Screen> GameScreen::WinCardFrame() {
   if (!g_->result) return nullptr;
   if (!card_) {
-    card_.emplace(*g_->result, g_->seedtext);
+    card_.emplace(*g_->result, g_->seedtext, g_->replay());
     return nullptr;
   }
   const WinCard::Choice choice = card_->Frame();

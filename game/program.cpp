@@ -244,7 +244,8 @@ std::string game::play(ReplayFrame& in, Mode mode) {
   view->marks = in.marks;
   view->steer(m, in.screenw, in.screenh);
   view->hover(m.mousex, m.mousey, in.screenw, in.screenh);
-  if (draw) view->draw(you, GraphicsWidth(), GraphicsHeight());
+  screenw_ = in.screenw, screenh_ = in.screenh;
+  if (draw) view->drawon(you, in.screenw, in.screenh, GraphicsWidth(), GraphicsHeight());
   const int before = OwnedCount(*galaxy, you);
   const Ref<world> over = view->over;
   const int32_t bought = view->click(m, you) ? PlaceOf(*galaxy, over) : -1;
@@ -265,7 +266,7 @@ void game::GoHome() { home_ = true; }
 
 void game::redraw() const {
   Cls();
-  view->draw(you, GraphicsWidth(), GraphicsHeight());
+  view->drawon(you, screenw_, screenh_, GraphicsWidth(), GraphicsHeight());
   drawhud();
 }
 

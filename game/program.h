@@ -144,6 +144,7 @@ class game {
   // At the next frame, before its rules, the view goes back to the opening view (a control).
   void GoHome();
   // Clears and draws the galaxy and the display as they are now, changing nothing (a paused replay).
+  // A replay's frames, and this, draw the galaxy as its frame was laid out, fitted to the screen.
   void redraw() const;
   // The recording so far as a replay file (replay.h): won, at the frozen time, once the game is won.
   std::string replay() const;
@@ -161,6 +162,7 @@ class game {
   std::string play(ReplayFrame& in, Mode mode);
 
   std::optional<std::vector<Box>> layout_;  // LayOut's, for the next frame
+  int32_t screenw_ = 0, screenh_ = 0;       // the logical screen the last frame was laid out on
   bool home_ = false;                       // GoHome's, for the next frame
 };
 

@@ -1,9 +1,11 @@
 // replayscreen: a replay watched as the game was played, at its own pace: the galaxy, the display,
 // the marks and the sounds as they were (the frames are the game's own, played again from the
 // record, replay_check.h). Space pauses and goes on, Right held plays four times as fast, Escape
-// stops. A strip at the bottom right says so, and says when the replay is over or where it parts
-// from the rules (it stops there, its last good frame shown). A screen (screen.h): the application
-// runs a frame of it once a frame.
+// stops; on a touch screen buttons at the bottom right do the same ("Pause" or "Play", "4x" or "1x",
+// "Leave"). A strip at the bottom right says so, and says when the replay is over or where it
+// parts from the rules (it stops there, its last good frame shown). On a screen of another size
+// than the game was played on, the galaxy is drawn as it was, shrunk or grown to fit. A screen
+// (screen.h): the application runs a frame of it once a frame.
 // Not here: reading the file (cli.h), the checks themselves (replay_check.h).
 //
 //   std::string why;
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/replay_check.h"
 #include "game/screen.h"
@@ -32,6 +35,8 @@ class ReplayScreen : public Screen {
   std::string_view Name() const override { return "replay"; }
   // The game played again.
   Ref<game> Shown() const override { return run_->playing(); }
+  // The touch screen's buttons, as drawn last (none elsewhere).
+  std::vector<Button> Buttons() const override { return controls_; }
 
   const ReplayRun& run() const { return *run_; }
   bool paused() const { return paused_; }
@@ -47,6 +52,7 @@ class ReplayScreen : public Screen {
 
  private:
   void Play();
+  void LayOutControls();
   void DrawStrip() const;
 
   std::unique_ptr<ReplayRun> run_;
@@ -56,6 +62,8 @@ class ReplayScreen : public Screen {
   bool shown_ = false;   // a frame has been shown: Escape held now stops
   bool paused_ = false;
   bool fast_ = false;
+  bool fastlatched_ = false;  // "4x" tapped on a touch screen, until "1x"
+  std::vector<Button> controls_;
   bool over_ = false;    // the frame after the last one has been played
   bool stopped_ = false;
 };

@@ -12,6 +12,7 @@
 #include "font/font.h"
 #include "game/gamescreen.h"
 #include "game/look.h"
+#include "game/replayscreen.h"
 #include "game/program.h"
 #include "geometry/geometry.h"
 #include "platform/backend.h"
@@ -151,6 +152,27 @@ void seedprompt::LayOutLinks() {
   todaylink_ = LinkAt(touch ? u"Today's galaxy, " + today_ : u"Tab: today's galaxy, " + today_, W, first);
   helplink_ = LinkAt(touch ? u"How to play" : u"F1: how to play", W, first + step);
   boardrow_ = static_cast<int32_t>(first + 2 * step) + kMargin;
+  const float bottom = static_cast<float>(H) - (touch ? ButtonHeight() : static_cast<float>(kLinePitch)) - kMargin;
+  replaylink_ = LinkAt(touch ? u"Watch a replay" : u"Ctrl+O, or drop its file here: watch a replay", W, bottom);
+}
+
+std::vector<Button> seedprompt::Buttons() const {
+  std::vector<Button> all{todaylink_, helplink_};
+  if (HasFilePicker()) all.push_back(replaylink_);
+  return all;
+}
+
+Ref<Screen> seedprompt::WatchHandedReplay() {
+  if (!HasFilePicker()) return nullptr;
+  if ((CtrlHeld() && Pressed('O')) || Clicked(replaylink_)) AskForFile(u".replay");
+  const std::optional<std::string> file = TakeFile();
+  if (!file) return nullptr;
+  std::string why = "larger than a replay can be";
+  if (file->size() <= kMaxReplayBytes) {
+    if (Ref<Screen> watch = WatchReplay(*file, weak_from_this().lock(), &why)) return watch;
+  }
+  replaywhy_ = u"That file is no replay to watch: " + FromUtf8(why);
+  return nullptr;
 }
 
 void seedprompt::FillToday() {
@@ -166,6 +188,7 @@ Ref<Screen> seedprompt::Frame() {
     if (Ref<Screen> self = weak_from_this().lock()) return HowToPlayScreen(self);
   }
   if (Pressed(kKeyTab) || Clicked(todaylink_)) FillToday();
+  if (Ref<Screen> watch = WatchHandedReplay()) return watch;
   SetColour(kPanelColour);
   DrawRect(static_cast<float>(field->x - 1), static_cast<float>(field->y - 1), static_cast<float>(field->w + 2),
            20);
@@ -189,6 +212,12 @@ Ref<Screen> seedprompt::Frame() {
   SetColour(kTextColour);
   if (font && !best.empty()) DrawBestLine(*font, best, W, H);
   if (font) DrawToday(*font, TodayLines(), W, boardrow_);
+  if (HasFilePicker()) {
+    DrawLink(replaylink_);
+    SetColour(kSoftTextColour);
+    if (!replaywhy_.empty())
+      drawtext(replaywhy_, static_cast<float>((W - fonttextwidth(replaywhy_)) / 2), replaylink_.box.y - kLinePitch);
+  }
   if (!EnterConfirms(queued, &before_enter)) return nullptr;
   confirmed_ = true;
   return PlayScreen(field->text);

@@ -29,7 +29,7 @@ class seedprompt : public Screen {
 
   std::string_view Name() const override { return "prompt"; }
   bool WantsTextInput() const override { return true; }
-  std::vector<Button> Buttons() const override { return {todaylink_, helplink_}; }
+  std::vector<Button> Buttons() const override;
 
   // The seed as typed so far.
   const String& text() const { return field->text; }
@@ -51,9 +51,15 @@ class seedprompt : public Screen {
   void LayOutLinks();
   // Today's seed in the field, the cursor after it; undo brings back what was there.
   void FillToday();
+  // Where files come through the player (the page): Ctrl+O or the replay line opens the picker, and
+  // a replay picked or dropped is watched (replayscreen.h), then back here. The screen watching it,
+  // or null with the reason shown under the replay line.
+  Ref<Screen> WatchHandedReplay();
 
   String today_;           // today's seed: the UTC date, "2027-01-03"
   Button todaylink_, helplink_;
+  Button replaylink_;       // at the bottom, where there is a file picker
+  String replaywhy_;        // why the last file handed over is no replay to watch
   int32_t boardrow_ = 0;   // where today's board starts
   int32_t W = 0, H = 0;  // the logical screen the prompt is laid out for
   Ref<textfield> field;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "boardlink/client.h"
+#include "game/cli.h"
 #include "font/font.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
@@ -73,9 +74,9 @@ std::vector<CardLine> WinCard::Lines() const {
 
 void WinCard::Layout() {
   const bool touch = TouchScreen();
-  const std::vector<String> labels =
-      touch ? std::vector<String>{u"Play again", u"New seed", u"Share"}
-            : std::vector<String>{u"Play again (Enter)", u"New seed (Esc)", u"Copy (C)"};
+  std::vector<String> labels = touch ? std::vector<String>{u"Play again", u"New seed", u"Share"}
+                                     : std::vector<String>{u"Play again (Enter)", u"New seed (Esc)", u"Copy (C)"};
+  if (Downloads()) labels.push_back(touch ? u"Replay file" : u"Download replay (D)");
   float row = kMargin;
   for (const String& l : labels) row += ButtonWidth(l) + kMargin;
   const std::vector<CardLine> lines = Lines();
@@ -92,6 +93,8 @@ void WinCard::Layout() {
   }
 }
 
+bool WinCard::Downloads() const { return !replay_.empty() && HasFilePicker(); }
+
 WinCard::Choice WinCard::Frame() {
   Layout();
   Choice choice = Choice::Stay;
@@ -105,6 +108,11 @@ WinCard::Choice WinCard::Frame() {
       said_ = SetClipboardText(line) ? u"Copied to the clipboard." : u"There is no clipboard here.";
     }
     Layout();  // one line more
+  }
+  if (Downloads() && (Pressed('D') || Clicked(buttons_[3]))) {
+    const String name = FromUtf8(ReplayFileName(ToUtf8(seed_)));
+    said_ = OfferFile(name, replay_) ? u"The replay downloads as " + name + u"." : u"The replay cannot be offered here.";
+    Layout();
   }
   std::vector<CardLine> lines = Lines();
   DrawCard(lines, box_);

@@ -25,23 +25,28 @@ class WinCard {
  public:
   enum class Choice { Stay, Again, NewSeed };
 
-  // The card of a win of seed (lower case, as played).
-  WinCard(const WinResult& result, String seed) : result_(result), seed_(std::move(seed)) {}
+  // The card of a win of seed (lower case, as played). With the game's replay, where files come
+  // through the player (the page), D or "Download replay" offers it as SEED.replay (cli.h
+  // ReplayFileName).
+  WinCard(const WinResult& result, String seed, std::string replay = {})
+      : result_(result), seed_(std::move(seed)), replay_(std::move(replay)) {}
   // Lays the card out in the middle of the logical screen now, draws it, and acts on the frame's
   // input: C copies (or shares) the result line; what the player chose to do next, if anything.
   Choice Frame();
   // Where the card was drawn last: the pointer there never reaches the galaxy.
   const Box& box() const { return box_; }
-  // Its buttons, as drawn last: play again, new seed, copy (share).
+  // Its buttons, as drawn last: play again, new seed, copy (share), and download the replay.
   const std::vector<Button>& buttons() const { return buttons_; }
   // The lines the card shows, in order ("You own the whole galaxy!", "Time: 83.45 s", ...).
   std::vector<CardLine> Lines() const;
 
  private:
   void Layout();
+  bool Downloads() const;  // the replay can be offered as a download
 
   WinResult result_;
   String seed_;
+  std::string replay_;
   Box box_;
   std::vector<Button> buttons_;  // play again, new seed, copy
   String said_;                  // what copying did, shown under the lines

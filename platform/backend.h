@@ -122,6 +122,18 @@ class Backend {
   virtual bool Share(const String& text) { return SetClipboard(text); }
   // Whether there is a system clipboard (HasClipboard, graphics.h).
   virtual bool HasClipboard() { return false; }
+  // Files through the player (graphics.h): whether there is a file picker, a download of bytes
+  // named name, the picker opened on files ending so. A file the player hands over goes to
+  // HandOverFile.
+  virtual bool HasFilePicker() { return false; }
+  virtual bool OfferFile(const String& name, const std::string& bytes) {
+    (void)name, (void)bytes;
+    return false;
+  }
+  virtual bool AskForFile(const String& ending) {
+    (void)ending;
+    return false;
+  }
   // Runs frames until the step answers false. By default a loop of StepFrame (graphics.h); a
   // backend whose host owns the loop (the browser) schedules the frames there instead.
   virtual void RunFrames(const FrameStep& step, int32_t minms);
@@ -138,6 +150,10 @@ Backend& CurrentBackend();
 // window's size now, in window pixels, and a new look at the desktop's scale (DisplayScale; a scale
 // set with SetGraphicsScale stays). The logical screen follows at once; ScreenGeneration moves on.
 void WindowChanged(int width, int height);
+
+// For a backend: the player handed over a file (picked it, dropped it); TakeFile (graphics.h) gives
+// it to the program, cut to kMaxFileBytes + 1 bytes. It replaces one not taken yet.
+void HandOverFile(std::string bytes);
 
 // The frame's drawing list so far (since the last Cls or Flip).
 const DrawList& PendingDrawList();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/backend.h"
 #include "runtime/arith.h"
@@ -56,6 +57,7 @@ struct GraphicsModule {
   int32_t start = 0;
   int64_t tick = 0;
   int32_t framestart = 0;  // the clock at the frame's Cls
+  std::optional<std::string> handed;  // the file the player handed over, not taken yet
 };
 
 // NOTE: never destroyed. A backend torn down by a destructor at exit may talk to a window system
@@ -109,6 +111,7 @@ Backend& SetBackend(std::unique_ptr<Backend> backend) {
   m.list.clear();
   m.input = InputState{};
   m.pending.clear();
+  m.handed.reset();
   ++m.samples;
   m.scheduled = false;
   return *m.backend;
@@ -291,6 +294,16 @@ bool HasClipboard() { return B().HasClipboard(); }
 bool SetClipboardText(const String& text) { return B().SetClipboard(text); }
 String ClipboardText() { return B().Clipboard(); }
 bool ShareText(const String& text) { return B().Share(text); }
+
+bool HasFilePicker() { return B().HasFilePicker(); }
+bool OfferFile(const String& name, const std::string& bytes) { return B().OfferFile(name, bytes); }
+bool AskForFile(const String& ending) { return B().AskForFile(ending); }
+std::optional<std::string> TakeFile() { return std::exchange(gm().handed, std::nullopt); }
+
+void HandOverFile(std::string bytes) {
+  if (bytes.size() > kMaxFileBytes + 1) bytes.resize(kMaxFileBytes + 1);
+  gm().handed = std::move(bytes);
+}
 
 // ---- drawing state -------------------------------------------------------------------------------
 

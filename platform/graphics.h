@@ -40,7 +40,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../runtime/list.h"
@@ -150,6 +153,25 @@ String ClipboardText();
 // Offers text for the player to send on: a phone's share sheet where the page has one, else the
 // clipboard. False when neither took it.
 bool ShareText(const String& text);
+
+// ---- files the player hands over or takes (the page) ---------------------------------------------
+// A program on the desktop reads and writes its files itself; a page cannot, and asks the player
+// instead: its file picker and files dropped on it bring one in, a download takes one out.
+// The largest file handed over: a bigger one is cut to kMaxFileBytes + 1 bytes, so that a reader
+// can tell it was bigger without the page holding all of it.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+// Whether files come and go this way (the page; the headless backend while a test says so).
+bool HasFilePicker();
+// Offers bytes to the player as a file named name (the page: a download). False where there is no
+// file picker.
+bool OfferFile(const String& name, const std::string& bytes);
+// Opens the file picker, showing first the files whose names end in ending (".replay"); call it in
+// the frame of the key press or click that asked, as browsers allow a picker only then. What the
+// player picks arrives later through TakeFile. False where there is no file picker.
+bool AskForFile(const String& ending);
+// The file the player handed over (picked, or dropped on the page) since the last call, once; the
+// latest one only. None when there was none.
+std::optional<std::string> TakeFile();
 
 // ---- drawing state ---------------------------------------------------------------------------
 void SetColor(int r, int g, int b);  // each clamped to 0..255

@@ -45,12 +45,14 @@ if [ "$status" -ne 0 ] && [ "$tap_failed" -eq "$failures" ]; then
   tap_not_ok "wasm unit suite" "ctest exited with status $status"
 fi
 
-# The page in Chromium, against the desktop build's galaxies; node's TAP checked against its plan.
-step "desktop orbivane-worlds-json and board" cmake --build build -j2 --target orbivane-worlds-json board_test_server
+# The page in Chromium, against the desktop build's galaxies (and its game, which checks the page's
+# replays); node's TAP checked against its plan.
+step "desktop orbivane-worlds-json, board and game" cmake --build build -j2 --target orbivane-worlds-json board_test_server \
+  orbivane
 # page_tests FILE...: the page tests in FILE... in Chromium; node's TAP checked against its plan.
 page_tests() {
   ORBIVANE_PAGE_DIR=build-wasm/page ORBIVANE_WORLDS_JSON=build/web/orbivane-worlds-json \
-    ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server \
+    ORBIVANE_BOARD_SERVER=build/tests/board/board_test_server ORBIVANE_GAME=build/game/orbivane \
     node --test --test-reporter=tap --test-timeout=300000 "$@" >"$log" 2>&1
   local status=$?
   grep -E '# page:|^ +(error|expected|actual|message):' "$log" | head -40 | tap_note

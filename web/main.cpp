@@ -141,7 +141,8 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_worlds_json() {
 
 // The game being played ("" at the seed prompt), for the tests: the view, the worlds the player
 // owns (by their place in orbivane_worlds_json), the logical screen and its scale, the resources,
-// whether it is won, whether the sound is muted and the world under the pointer (-1: none).
+// whether it is won, whether the sound is muted, the world under the pointer (-1: none) and the
+// elapsed ms the display shows.
 EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
   const orbivane::game* g = app ? app->current().get() : nullptr;
   json.clear();
@@ -161,7 +162,20 @@ EMSCRIPTEN_KEEPALIVE const char* orbivane_state_json() {
           std::to_string(orbivane::GraphicsHeight()) + "," + std::to_string(orbivane::GraphicsScale()) + "]";
   json += ",\"resources\":[" + std::to_string(g->you->resource[0]) + "," + std::to_string(g->you->resource[1]) +
           "," + std::to_string(g->you->resource[2]) + "],\"won\":" + (g->won ? "true" : "false") +
-          ",\"muted\":" + (orbivane::program().muted ? "true" : "false") + ",\"over\":" + std::to_string(over) + "}";
+          ",\"muted\":" + (orbivane::program().muted ? "true" : "false") + ",\"over\":" + std::to_string(over) +
+          ",\"elapsed\":" + std::to_string(g->elapsed) + "}";
+  return json.c_str();
+}
+
+// For the tests: the replay of the best win that has one, in the page's records, of the seed played
+// last, in hexadecimal ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* orbivane_test_best_replay() {
+  json.clear();
+  const auto& records = orbivane::program().records;
+  const std::optional<std::string> replay =
+      records ? records->BestReplay(orbivane::ToUtf8(orbivane::program().seedtext)) : std::nullopt;
+  static const char kDigits[] = "0123456789abcdef";
+  for (unsigned char c : replay.value_or("")) json += {kDigits[c >> 4], kDigits[c & 15]};
   return json.c_str();
 }
 

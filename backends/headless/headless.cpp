@@ -63,4 +63,16 @@ HeadlessBackend& InstallHeadless() {
   return static_cast<HeadlessBackend&>(SetBackend(std::make_unique<HeadlessBackend>()));
 }
 
+bool HeadlessBackend::OfferFile(const String& name, const std::string& bytes) {
+  if (filepicker) offered.emplace_back(name, bytes);
+  return filepicker;
+}
+
+bool HeadlessBackend::AskForFile(const String& ending) {
+  if (filepicker) asked.push_back(ending);
+  return filepicker;
+}
+
+void HeadlessBackend::HandOver(std::string bytes) { HandOverFile(std::move(bytes)); }
+
 }  // namespace orbivane

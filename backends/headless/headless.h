@@ -46,6 +46,9 @@ class HeadlessBackend : public Backend {
   String clipboard;                                   // the system clipboard (SetClipboardText)
   bool hasclipboard = true;                           // false: there is none, nothing is kept
   std::vector<String> shared;                         // every ShareText, in order
+  bool filepicker = false;                            // files come and go through the player (a page)
+  std::vector<std::pair<String, std::string>> offered;  // every OfferFile: (name, bytes), in order
+  std::vector<String> asked;                          // every AskForFile's ending, in order
   // Runs after every presented frame (frames already counts it); the place for per-frame scripts.
   std::function<void(HeadlessBackend&)> onframe;
   // Runs at every PumpEvents (once a sample, before the frame's share of the events is taken).
@@ -71,6 +74,7 @@ class HeadlessBackend : public Backend {
   void Wheel(int notches);  // + away from the user
   void ChangeFocus();       // focus lost or regained
   void RequestClose();
+  void HandOver(std::string bytes);  // the player picked or dropped a file (TakeFile gives it)
 
   // ---- Backend ----
   std::vector<GraphicsMode> DesktopModes() override { return modes; }
@@ -85,6 +89,9 @@ class HeadlessBackend : public Backend {
   bool SetClipboard(const String& text) override;
   String Clipboard() override { return clipboard; }
   bool Share(const String& text) override;
+  bool HasFilePicker() override { return filepicker; }
+  bool OfferFile(const String& name, const std::string& bytes) override;
+  bool AskForFile(const String& ending) override;
   int32_t ClockMillis() override { return clock; }
   void SleepMillis(int32_t ms) override;
   void Notify(const String& t, const String& text, int serious) override;

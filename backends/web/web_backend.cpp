@@ -141,6 +141,48 @@ EM_JS(int, orbivane_share, (const char* utf8), {
   return 1;
 });
 
+// Files through the player. A download of bytes named name; the file picker (a hidden input of the
+// page's own) and files dropped on the page, each read (cut to limit bytes) into the buffer that
+// orbivane_file_buffer gives and handed to the game with orbivane_file_handed.
+EM_JS(void, orbivane_offer_file, (const char* name, const char* bytes, int size), {
+  var a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], { type: 'application/octet-stream' }));
+  a.download = UTF8ToString(name);
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function() { URL.revokeObjectURL(a.href); }, 60000);
+});
+EM_JS(void, orbivane_listen_files, (int limit), {
+  var hand = function(file) {
+    file.slice(0, limit).arrayBuffer().then(function(data) {
+      var bytes = new Uint8Array(data);
+      var at = Module._orbivane_file_buffer(bytes.length);
+      HEAPU8.set(bytes, at);
+      Module._orbivane_file_handed();
+    }).catch(function(e) { console.error('orbivane: the file cannot be read: ' + e); });
+  };
+  var input = document.createElement('input');
+  input.type = 'file';
+  input.style.display = 'none';
+  input.addEventListener('change', function() {
+    if (input.files && input.files[0]) hand(input.files[0]);
+    input.value = "";
+  });
+  document.body.appendChild(input);
+  Module['orbivaneFilePicker'] = input;
+  addEventListener('dragover', function(e) { e.preventDefault(); });
+  addEventListener('drop', function(e) {
+    e.preventDefault();
+    if (e.dataTransfer && e.dataTransfer.files[0]) hand(e.dataTransfer.files[0]);
+  });
+});
+EM_JS(void, orbivane_ask_for_file, (const char* ending), {
+  var input = Module['orbivaneFilePicker'];
+  input.accept = UTF8ToString(ending);
+  input.click();
+});
+
 EM_JS(void, orbivane_suppress_context_menu, (), {
   Module['canvas'].addEventListener('contextmenu', function(e) { e.preventDefault(); });
 });
@@ -162,6 +204,8 @@ bool GameKey(int vk, bool ctrl) {
       return true;
     case 'A': case 'C': case 'X': case 'Y': case 'Z':
       return ctrl;  // the text field's selection, copy, cut and undo
+    case 'O':
+      return ctrl;  // the prompt's replay file, not the browser's own open dialog
     // NOTE: the paste key keeps its browser action: the page's paste event brings the text.
     default:
       return false;
@@ -189,6 +233,7 @@ class Web : public WebBackend {
     emscripten_set_touchcancel_callback(kCanvas, this, true, OnTouch);
     orbivane_listen_text_input();
     orbivane_listen_clipboard();
+    orbivane_listen_files(static_cast<int>(kMaxFileBytes + 1));
     touchscreen_ = orbivane_touch_screen() != 0;
   }
   ~Web() override { the_web = nullptr; }
@@ -200,6 +245,21 @@ class Web : public WebBackend {
     return SetClipboard(text);
   }
   bool HasClipboard() override { return true; }
+  bool HasFilePicker() override { return true; }
+  bool OfferFile(const String& name, const std::string& bytes) override {
+    orbivane_offer_file(ToUtf8(name).c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return true;
+  }
+  bool AskForFile(const String& ending) override {
+    orbivane_ask_for_file(ToUtf8(ending).c_str());
+    return true;
+  }
+  // The buffer the page reads a handed-over file into, and the file once it is there.
+  char* FileBuffer(int size) {
+    incoming_.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    return incoming_.data();
+  }
+  void FileHanded() { HandOverFile(std::move(incoming_)); }
   bool SetClipboard(const String& text) override {
     orbivane_clipboard_write(ToUtf8(text).c_str());
     return true;
@@ -411,6 +471,7 @@ class Web : public WebBackend {
   bool wantstext_ = false;
   FrameStep step_;
   int32_t minms_ = 0;
+  std::string incoming_;      // a file the page is handing over
   double framestart_ = -1e9;  // the first animation frame runs a frame
   bool shown_ = false;        // a frame has run
 };
@@ -437,6 +498,14 @@ std::optional<std::string> PageParameter(const std::string& name) {
 }
 
 }  // namespace orbivane
+
+// The page hands over a file the player picked or dropped (orbivane_listen_files).
+extern "C" EMSCRIPTEN_KEEPALIVE char* orbivane_file_buffer(int size) {
+  return orbivane::the_web ? orbivane::the_web->FileBuffer(size) : nullptr;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void orbivane_file_handed() {
+  if (orbivane::the_web) orbivane::the_web->FileHanded();
+}
 
 // The page's text input calls in here (orbivane_listen_text_input).
 extern "C" EMSCRIPTEN_KEEPALIVE void orbivane_web_text(int key, int unit) {
