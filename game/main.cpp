@@ -31,10 +31,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetBackend(std::move(backend));
-  // --replay: a window of the replay's logical screen, no records, and Escape ends the program.
+  // --replay: the game's window (the replay drawn to fit it), no records, Escape ends the program.
   const Ref<ReplayScreen> watch = program().watch ? WatchReplay(*program().watch, nullptr, &why) : nullptr;
-  const ReplayHeader* replay = watch ? &watch->run().header() : nullptr;
-  if (!StartUp(&why, replay ? replay->screenw : 0, replay ? replay->screenh : 0)) {
+  if (!StartUp(&why)) {
     std::fprintf(stderr, "orbivane: %s\n", why.c_str());
     return 1;
   }

@@ -35,7 +35,7 @@ void LoadGameFont() {
   program().font = loadfont(u"incbin::vemofont.ift");
 }
 
-bool StartUp(std::string* why, int width, int height) {
+bool StartUp(std::string* why) {
   LoadGameFont();
   if (program().scale) SetGraphicsScale(program().scale);
   SetWindowTitle(u"Orbivane");
@@ -48,8 +48,7 @@ bool StartUp(std::string* why, int width, int height) {
     return false;
   }
   const GraphicsMode& m = modes.back();
-  const int scale = GraphicsScale();
-  const int w = width > 0 ? width * scale : m.width - 192, h = height > 0 ? height * scale : m.height - 128;
+  const int w = m.width - 192, h = m.height - 128, scale = GraphicsScale();
   if (!OpenGraphics(w / scale, h / scale, 0, 60, 0)) {
     if (why) *why = "cannot open a " + std::to_string(w / scale * scale) + " x " + std::to_string(h / scale * scale) + " window";
     return false;

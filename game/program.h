@@ -65,10 +65,9 @@ void ResetProgram();
 void LoadGameFont();
 // LoadGameFont, sets the drawing scale of --scale (if given), titles the window, gives it the icon
 // (icon.h) and opens it at the last display mode less 192 x 128 window pixels: a logical screen that
-// many pixels divided by the drawing scale, on which the game lays itself out. With width and
-// height, a logical screen of that size instead (a replay's). False, with a one-line reason, when
-// there is no display mode or no window.
-bool StartUp(std::string* why, int width = 0, int height = 0);
+// many pixels divided by the drawing scale, on which the game lays itself out. False, with a
+// one-line reason, when there is no display mode or no window.
+bool StartUp(std::string* why);
 // Opens the records (RecordsPath) for the games to come unless --no-records said not to; problems
 // are one line each on messages, and leave records off.
 void OpenRecords(Messages& messages);

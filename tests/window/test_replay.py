@@ -1,6 +1,7 @@
-"""Watching a replay in the real window: `orbivane --replay FILE` opens a window of the replay's own
-logical screen, plays the game as it was (the display's clock running), Space pauses it (the picture
-stands still) and goes on, and Escape ends the program.
+"""Watching a replay in the real window: `orbivane --replay FILE` opens the game's window, here on a
+smaller screen than the game was played on, with the whole galaxy drawn to fit it; plays the game as
+it was (the display's clock running), Space pauses it (the picture stands still) and goes on, and
+Escape ends the program.
 
 Run one case:  ORBIVANE=build/game/orbivane python3 tests/window/test_replay.py \
                Replay.test_plays_pauses_and_escape_ends_it
@@ -26,10 +27,13 @@ def top_panel(pic):
 
 class Replay(unittest.TestCase):
     def test_plays_pauses_and_escape_ends_it(self):
-        with Xvfb(1920, 1080) as x, App(x, [ORBIVANE, "--replay", REPLAY]) as app:
+        with Xvfb(1600, 1000) as x, App(x, [ORBIVANE, "--replay", REPLAY]) as app:
             win = app.window("Orbivane")
-            self.assertEqual((win.width, win.height), (1728, 952), "the replay's screen")
+            self.assertEqual((win.width, win.height), (1408, 872), "the game's window: the screen less 192 x 128")
             wait_for_pixels(x, "the display's panels", panels_drawn(win))
+            pic = Picture(x.screenshot(), win)
+            edges = [pic.pixel(px, py) for px in range(PANEL_W + 1, win.width - 1) for py in (0, win.height - 30)]
+            self.assertEqual(set(edges), {(0, 0, 0)}, "the galaxy drawn whole, clear of the window's edges")
             # The strip at the bottom right says what the keys do.
             self.assertEqual(Picture(x.screenshot(), win).pixel(win.width - 2, win.height - 2), PANEL)
 

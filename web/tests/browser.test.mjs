@@ -269,7 +269,7 @@ pageTest('a win shows the card; C copies the result with the page\'s link; Enter
   const won = await view();
   assert.equal(won.won, true);
   const labels = (await screenNow()).buttons.map((b) => b.label);
-  assert.deepEqual(labels, ['Play again (Enter)', 'New seed (Esc)', 'Copy (C)']);
+  assert.deepEqual(labels, ['Play again (Enter)', 'New seed (Esc)', 'Copy (C)', 'Download replay (D)']);
   await tap('c');
   await settle();
   const line = await page.evaluate(() => navigator.clipboard.readText());
