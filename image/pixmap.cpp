@@ -88,6 +88,108 @@ void Pixmap::WritePixel(int x, int y, uint32_t v) {
   }
 }
 
+// ---- rows ----------------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+// The part of [x, x + count) inside [0, width): its first pixel and how many.
+std::pair<int, int> Inside(int x, int count, int width) {
+  const int64_t from = std::max<int64_t>(x, 0), to = std::min<int64_t>(int64_t{x} + count, width);
+  return {static_cast<int>(from), static_cast<int>(std::max<int64_t>(to - from, 0))};
+}
+
+}  // namespace
+
+void Pixmap::ReadRow(int x, int y, int count, uint32_t* out) const {
+  if (count <= 0) return;
+  std::fill(out, out + count, 0u);
+  if (y < 0 || y >= height_) return;
+  const auto [from, n] = Inside(x, count, width_);
+  uint32_t* o = out + (from - x);
+  const uint8_t* p = Row(y) + static_cast<std::size_t>(from) * BytesPerPixel(format_);
+  switch (format_) {
+    case PixelFormat::I8:
+      for (int i = 0; i < n; ++i, ++p) o[i] = Argb(255, p[0], p[0], p[0]);
+      break;
+    case PixelFormat::A8:
+      for (int i = 0; i < n; ++i, ++p) o[i] = Argb(p[0], 255, 255, 255);
+      break;
+    case PixelFormat::BGR888:
+      for (int i = 0; i < n; ++i, p += 3) o[i] = Argb(255, p[2], p[1], p[0]);
+      break;
+    case PixelFormat::RGB888:
+      for (int i = 0; i < n; ++i, p += 3) o[i] = Argb(255, p[0], p[1], p[2]);
+      break;
+    case PixelFormat::BGRA8888:
+      for (int i = 0; i < n; ++i, p += 4) o[i] = Argb(p[3], p[2], p[1], p[0]);
+      break;
+    case PixelFormat::RGBA8888:
+      for (int i = 0; i < n; ++i, p += 4) o[i] = Argb(p[3], p[0], p[1], p[2]);
+      break;
+  }
+}
+
+void Pixmap::WriteRow(int x, int y, int count, const uint32_t* in) {
+  if (count <= 0 || y < 0 || y >= height_) return;
+  const auto [from, n] = Inside(x, count, width_);
+  if (n == 0) return;
+  const uint32_t* v = in + (from - x);
+  uint8_t* p = Row(y) + static_cast<std::size_t>(from) * BytesPerPixel(format_);
+  auto a = [&](int i) { return static_cast<uint8_t>(v[i] >> 24); };
+  auto r = [&](int i) { return static_cast<uint8_t>(v[i] >> 16); };
+  auto g = [&](int i) { return static_cast<uint8_t>(v[i] >> 8); };
+  auto b = [&](int i) { return static_cast<uint8_t>(v[i]); };
+  switch (format_) {
+    case PixelFormat::I8:
+      for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>((r(i) + g(i) + b(i)) / 3);
+      break;
+    case PixelFormat::A8:
+      for (int i = 0; i < n; ++i) p[i] = a(i);
+      break;
+    case PixelFormat::BGR888:
+      for (int i = 0; i < n; ++i, p += 3) p[0] = b(i), p[1] = g(i), p[2] = r(i);
+      break;
+    case PixelFormat::RGB888:
+      for (int i = 0; i < n; ++i, p += 3) p[0] = r(i), p[1] = g(i), p[2] = b(i);
+      break;
+    case PixelFormat::BGRA8888:
+      for (int i = 0; i < n; ++i, p += 4) p[0] = b(i), p[1] = g(i), p[2] = r(i), p[3] = a(i);
+      break;
+    case PixelFormat::RGBA8888:
+      for (int i = 0; i < n; ++i, p += 4) p[0] = r(i), p[1] = g(i), p[2] = b(i), p[3] = a(i);
+      break;
+  }
+}
+
+// NOTE: only the alpha byte is looked at: in A8 it is the pixel, in the 4-byte formats byte 3.
+Pixmap::Rect Pixmap::InkBounds() const {
+  if (inkchanges_ == changes_) return ink_;
+  Rect r;
+  const bool alpha = format_ == PixelFormat::A8 || format_ == PixelFormat::BGRA8888 || format_ == PixelFormat::RGBA8888;
+  if (!alpha) {
+    r = Rect{0, 0, width_, height_};
+  } else {
+    const int step = BytesPerPixel(format_), at = format_ == PixelFormat::A8 ? 0 : 3;
+    int x0 = width_, x1 = -1, y0 = height_, y1 = -1;
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* p = Row(y) + at;
+      int first = 0;
+      while (first < width_ && p[first * step] == 0) ++first;
+      if (first == width_) continue;
+      int last = width_ - 1;
+      while (p[last * step] == 0) --last;
+      x0 = std::min(x0, first), x1 = std::max(x1, last);
+      y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 >= 0) r = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+  ink_ = r;
+  inkchanges_ = changes_;
+  return r;
+}
+
 // ---- pixmaps -------------------------------------------------------------------------------------
 
 Ref<Pixmap> CreatePixmap(int width, int height, PixelFormat format, int align) {

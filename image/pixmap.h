@@ -38,7 +38,12 @@ class Pixmap {
   int Height() const { return height_; }
   PixelFormat Format() const { return format_; }
   int Pitch() const { return pitch_; }  // bytes per row, a multiple of the alignment
-  uint8_t* Row(int y) { return data_.data() + static_cast<std::size_t>(y) * pitch_; }
+  // The bytes of row y. NOTE: asking for them to change (this overload) counts as a change of the
+  // pixmap, whatever is written (see InkBounds).
+  uint8_t* Row(int y) {
+    ++changes_;
+    return data_.data() + static_cast<std::size_t>(y) * pitch_;
+  }
   const uint8_t* Row(int y) const { return data_.data() + static_cast<std::size_t>(y) * pitch_; }
 
   // Packed ARGB of pixel (x, y). Grey: alpha 255, r = g = b = grey; alpha-only: white with that
@@ -46,12 +51,28 @@ class Pixmap {
   uint32_t ReadPixel(int x, int y) const;
   // Stores packed ARGB at (x, y), converted to the format (grey takes the mean of r, g and b).
   void WritePixel(int x, int y, uint32_t argb);
+  // ReadPixel and WritePixel of count pixels from (x, y) to the right, a row at a time: the same
+  // values, in one pass over the row's bytes. Pixels outside the pixmap read as 0 and are not
+  // written.
+  void ReadRow(int x, int y, int count, uint32_t* out) const;
+  void WriteRow(int x, int y, int count, const uint32_t* in);
+
+  // The smallest rectangle holding every pixel whose alpha is not 0 (w and h 0 when there is none;
+  // the whole pixmap in a format without alpha). Found once and kept until the pixmap next
+  // changes, so drawing a glyph cell again costs nothing to find its ink.
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Rect InkBounds() const;
 
  private:
   int width_, height_;
   PixelFormat format_;
   int pitch_;
   std::vector<uint8_t> data_;
+  uint64_t changes_ = 0;                 // moves on with every Row(y) that may write
+  mutable uint64_t inkchanges_ = ~uint64_t{0};  // changes_ when ink_ was found
+  mutable Rect ink_;
 
   Pixmap(int width, int height, PixelFormat format, int pitch, std::vector<uint8_t> rows);
   friend Ref<Pixmap> AdoptPixmap(int, int, PixelFormat, std::vector<uint8_t>);
