@@ -110,7 +110,16 @@ __attribute__((target("avx2"))) void NormalRowAvx2(const uint8_t* src, uint8_t* 
     __m256i hi = NormalFourPixelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k, scaled);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i * 4), _mm256_packus_epi16(lo, hi));
   }
-  NormalRowSse2(src + i * 4, dst + i * 4, count - i, strength);
+  // NOTE: the last one to seven pixels in one masked step: rows of glyph cells are that short.
+  if (i < count) {
+    const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - i)), lane);
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i * 4), mask);
+    __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i * 4), mask);
+    __m256i lo = NormalFourPixelsAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), k, scaled);
+    __m256i hi = NormalFourPixelsAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k, scaled);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i * 4), mask, _mm256_packus_epi16(lo, hi));
+  }
 }
 #endif
 
@@ -138,6 +147,11 @@ void NormalRowBytes(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_
 }
 
 }  // namespace
+
+detail::NormalRowKernel detail::NormalRowFunction() {
+  static const RowKernel kernel = PickRowKernel();
+  return g_blend.simd ? kernel : NormalRowPortable;
+}
 
 void detail::CompositeRow(const uint32_t* source, uint32_t* destination, std::size_t count, bool simd) {
   NormalRowBytes(reinterpret_cast<const uint8_t*>(source), reinterpret_cast<uint8_t*>(destination), count, 255,
@@ -260,6 +274,7 @@ void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>
   }
   const int flags = g_blend.blendflags;
   const bool direct = df == sf && UsesNormalKernel(strength, flags);
+  const blendfunc mode = g_blend.blendmode ? g_blend.blendmode : blendnormal;
   std::vector<uint32_t> srow(direct ? 0 : count), drow(direct ? 0 : count);
   for (int64_t py = y0; py < y1; ++py) {
     const uint8_t* s = src->Row(static_cast<int>(py - y)) + static_cast<std::size_t>(sx) * 4;
@@ -268,6 +283,8 @@ void blendpixmap(const Ref<Pixmap>& destination, int x, int y, const Ref<Pixmap>
       NormalRowBytes(s, d, count, static_cast<uint32_t>(strength), g_blend.simd);
       continue;
     }
+    // NOTE: the modes with a closed form work on the rows' own bytes, in either 4-byte format.
+    if (df == sf && g_blend.simd && detail::ClosedFormRowBytes(mode, s, d, count, strength, flags)) continue;
     LoadRow(s, sf, srow.data(), count);
     LoadRow(d, df, drow.data(), count);
     blendargbrow(srow.data(), drow.data(), count, strength, -1);

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "../runtime/list.h"
@@ -70,6 +71,14 @@ uint32_t BlendArgbWith(const PixelBlend& blend, uint32_t source, uint32_t destin
 // blendpixel through the blend's mode and flags instead of the module's.
 void BlendPixelWith(const PixelBlend& blend, const Ref<Pixmap>& pixmap, int x, int y, uint32_t color,
                     int strength);
+// BlendPixelWith for every pixel of the w x h rectangle of source at (sx, sy), each onto the pixel
+// at its offset from (x, y) of destination, a row at a time (the parts outside either pixmap left
+// out). With a tint, each source pixel counts as the tint's colour with the smaller of the two
+// alphas (Font::getpixel: text recoloured). Fast where both are 4-byte formats in the default mode
+// with all flags; any mode, format and strength give BlendPixelWith's values. source and
+// destination are two pixmaps (for one pixmap onto itself, see blendpixmap).
+void BlendRectWith(const PixelBlend& blend, const Pixmap& source, int sx, int sy, int w, int h,
+                   Pixmap& destination, int x, int y, int strength, std::optional<uint32_t> tint = {});
 // Mixes source onto destination: the effective alpha is the source alpha scaled by strength (0: no
 // effect, 255: unchanged, above 255: scaled up to at most 255); flags -1 means the default flags.
 // Returns the destination unchanged for strength 0, an effective alpha of 0 or flags 0.

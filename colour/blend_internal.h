@@ -56,8 +56,26 @@ ChannelRule ChannelRuleOf(blendfunc mode);
 void BlendRow(blendfunc mode, const uint32_t* source, uint32_t* destination, std::size_t count, int strength,
               int flags, bool simd);
 
+// The row in one of the modes whose channel rule has a closed form in bytes (blendadd and its kind:
+// closedrow.cpp), the mode's colour and the compositing together, several pixels at a time; false,
+// having done nothing, for another mode, a strength other than 255, flags without all four bits,
+// or a processor without the vector code.
+bool ClosedFormRow(blendfunc mode, const uint32_t* source, uint32_t* destination, std::size_t count,
+                   int strength, int flags);
+// The same on rows of 4-byte pixels, alpha in byte 3 and the colour bytes in one order in both
+// (each channel's rule is the same, so the order does not matter): a pixmap's rows as they are.
+bool ClosedFormRowBytes(blendfunc mode, const uint8_t* source, uint8_t* destination, std::size_t count,
+                        int strength, int flags);
+
 // destination[i] = blendargb(source[i], destination[i], 255, 15) in the default mode, through its
 // kernel (vector code unless simd is false). Little-endian machines only.
 void CompositeRow(const uint32_t* source, uint32_t* destination, std::size_t count, bool simd);
+
+// The default mode's kernel on rows of 4-byte pixels, alpha in byte 3 and the colour bytes in the
+// same order in both (each is mixed on its own), strength 1..255: vector code unless the module
+// keeps to one pixel at a time (asked when this is called).
+using NormalRowKernel = void (*)(const uint8_t* source, uint8_t* destination, std::size_t count,
+                                 uint32_t strength);
+NormalRowKernel NormalRowFunction();
 
 }  // namespace orbivane::detail

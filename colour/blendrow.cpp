@@ -3,7 +3,8 @@
 // (source, destination) pairs, built from the mode's own rule on first use; the colour-space modes
 // run through the kernels of spacerow.h; any other mode is called pixel by pixel), then the
 // compositing: the mode's colour with the effective alpha, over the destination in the default
-// mode at full strength, is exactly blendargb's result, so the default mode's kernel does it.
+// mode at full strength, is exactly blendargb's result, so the default mode's kernel does it. The
+// modes with a closed form in bytes skip all of that where they can: closedrow.cpp.
 #include <algorithm>
 #include <bit>
 #include <array>
@@ -172,6 +173,7 @@ void CompositeChunk(const ChunkColours& c, uint32_t* destination, std::size_t n,
 
 void BlendRow(blendfunc mode, const uint32_t* source, uint32_t* destination, std::size_t count, int strength,
               int flags, bool simd) {
+  if (simd && ClosedFormRow(mode, source, destination, count, strength, flags)) return;
   ModeKernel* k = (flags & kColourFlags) ? Kernels().Find(mode) : nullptr;
   const uint8_t* table = k && k->rule ? k->Table() : nullptr;
   static const SpaceKernel scalar = ScalarSpaceKernel();

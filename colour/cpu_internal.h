@@ -16,4 +16,15 @@ inline bool CpuHasAvx2() {
 #endif
 }
 
+// Whether the processor has AVX-512 with its byte and word instructions (AVX512BW); false where
+// the build is not for x86-64.
+inline bool CpuHasAvx512bw() {
+#if defined(__x86_64__)
+  static const bool bw = __builtin_cpu_supports("avx512bw");
+  return bw;
+#else
+  return false;
+#endif
+}
+
 }  // namespace orbivane

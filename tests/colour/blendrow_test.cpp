@@ -137,6 +137,9 @@ TEST_F(BlendRowTest, CompositingAroundTheKernels) {
       {"blendyiqqmultiply", 77, 15, 129}, {"blendyuvcross", 255, BLENDR, 2000}, {"blendsoftlight", 254, 15, 5},
       {"blendtangent", 255, BLENDB | BLENDA, 2000}, {"blendnormal", 255, BLENDR | BLENDG | BLENDB, 17},
       {"blendlumamix", 600, 15, 31},
+      // The closed forms, eight pixels at a time: the last few of a row masked.
+      {"blendadd", 255, 15, 13},       {"blendscreen", 255, 15, 7},      {"blendaverage", 255, 15, 1},
+      {"blendlinearlight", 255, 15, 9}, {"blendscaleburn", 255, 15, 15},
   };
   for (const auto& c : cases) {
     setblendmode(FindBlendMode(c.mode), 15);

@@ -141,6 +141,57 @@ TEST(PixmapText, DrawnStringMatchesTheGlyphSheet) {
   EXPECT_GT(set, 100);
 }
 
+// Glyphs of every alpha, whose cells overlap, into every format, plain and recoloured, in the
+// default mode and in another: each glyph cell pixel with ink is composited in turn, glyph after
+// glyph, as the documented steps say (the rows of a cell go together; the values are the same).
+TEST(PixmapText, TextIntoEveryFormatIsThePixelByPixelCompositing) {
+  Ref<Pixmap> sheet = CreatePixmap(16 * 5, 16 * 4, PixelFormat::RGBA8888);
+  uint32_t seed = 99;
+  for (int y = 0; y < sheet->Height(); ++y)
+    for (int x = 0; x < sheet->Width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t a = (seed >> 28) < 5 ? 0 : (seed >> 28) < 9 ? 255 : (seed >> 20) & 255;
+      sheet->WritePixel(x, y, a << 24 | (seed & 0xFFFFFFu));
+    }
+  auto f = std::make_shared<Font>();
+  f->image = LoadAnimImage(sheet, 5, 4, 0, 256, 0);
+  f->charw.assign(256, 3);  // cells 5 wide, 3 apart: neighbours overlap
+  f->charh = 4, f->maxw = 5;
+  const String text = u"Abc, xyz!";
+  const PixelFormat formats[] = {PixelFormat::I8,     PixelFormat::A8,       PixelFormat::BGR888,
+                                 PixelFormat::RGB888, PixelFormat::BGRA8888, PixelFormat::RGBA8888};
+  for (PixelFormat format : formats)
+    for (bool tinted : {false, true})
+      for (const PixelBlend blend : {PixelBlend{}, PixelBlend{blendoverlay, 15}}) {
+        ResetBlendModule();
+        if (tinted) f->setpixcolor(int32_t(0xA0C08040u));
+        else f->clearpixcolor();
+        Ref<Pixmap> got = CreatePixmap(31, 6, format), want = CreatePixmap(31, 6, format);
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 31; ++x) got->WritePixel(x, y, 0x80000000u | uint32_t(x * 0x030507 + y * 0x112233));
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 31; ++x) want->WritePixel(x, y, got->ReadPixel(x, y));
+        f->Draw(text, -2, 1, Font::LALIGN, std::nullopt, 1, 1, got, blend);
+        int pen = -2;
+        for (char16_t c : text) {
+          const Ref<Pixmap> g = ImagePixmap(f->image, c);
+          for (int gx = 0; gx < 5; ++gx)
+            for (int gy = 0; gy < 4; ++gy) {
+              uint32_t src = g->ReadPixel(gx, gy);
+              if (pen + gx < 0 || pen + gx >= 31 || 1 + gy >= 6 || !(src >> 24)) continue;
+              if (tinted) src = Font::getpixel(src, 0xA0C08040u);
+              BlendPixelWith(blend, want, pen + gx, 1 + gy, src, 255);
+            }
+          pen += 3;
+        }
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 31; ++x)
+            ASSERT_EQ(got->ReadPixel(x, y), want->ReadPixel(x, y))
+                << "format " << int(format) << (tinted ? " tinted" : "") << (blend.mode ? " overlay" : "")
+                << ", pixel " << x << "," << y;
+      }
+}
+
 // Draw into a pixmap composites through the blend it is given, whatever the module's mode; without
 // one it takes the module's mode and flags, as before. The module's state stays as it was.
 TEST(PixmapText, DrawTakesTheBlendToUse) {
