@@ -1,5 +1,6 @@
 // Compositing throughput: the default mode over a 1920 x 1080 pixmap (whole-pixmap path, the
-// per-pixel blendargb loop and blendpixel) against pixman's OVER operator on the same pixels, and
+// per-pixel blendargb loop and blendpixel) against pixman's OVER operator on the same pixels,
+// blendadd against pixman's ADD, and
 // every catalogue mode in million pixels per second, with and without the vector kernels; after
 // the usual report, a table of the modes, slowest first.
 //
@@ -119,6 +120,37 @@ void BM_NormalAgainstPixman(benchmark::State& state) {
   state.counters["ratio"] = theirSeconds / oursSeconds;
 }
 BENCHMARK(BM_NormalAgainstPixman)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// blendadd against pixman's ADD on the same pixels, in one run as above. Their operators differ
+// (pixman adds premultiplied colours and alphas and saturates; ours mixes min(255, s + d) over the
+// destination by the source's alpha, unpremultiplied), but each is its library's adding mode.
+void BM_AddAgainstPixman(benchmark::State& state) {
+  ResetBlendModule();
+  setblendmode(blendadd, 15);
+  Scene ours, theirs;
+  pixman_image_t* s = PixmanView(theirs.src);
+  pixman_image_t* d = PixmanView(theirs.dst);
+  double oursSeconds = 0, theirSeconds = 0;
+  for (auto _ : state) {
+    double t0 = ThreadSeconds();
+    blendpixmap(ours.dst, 0, 0, ours.src, 255);
+    benchmark::ClobberMemory();
+    double t1 = ThreadSeconds();
+    pixman_image_composite32(PIXMAN_OP_ADD, s, nullptr, d, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    benchmark::ClobberMemory();
+    double t2 = ThreadSeconds();
+    oursSeconds += t1 - t0;
+    theirSeconds += t2 - t1;
+  }
+  pixman_image_unref(s);
+  pixman_image_unref(d);
+  ResetBlendModule();
+  const double pixels = double{kWidth} * kHeight * state.iterations();
+  state.counters["ours_Mpix/s"] = pixels / oursSeconds / 1e6;
+  state.counters["pixman_Mpix/s"] = pixels / theirSeconds / 1e6;
+  state.counters["ratio"] = theirSeconds / oursSeconds;
+}
+BENCHMARK(BM_AddAgainstPixman)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The plain per-pixel interface: blendargb on every pixel of the rows, no batching.
 void BM_NormalBlendargb(benchmark::State& state) {
