@@ -144,6 +144,45 @@ TEST_F(Notepad, EveryCharacterOfAFileItTakesSurvivesLoadingAndSaving) {
   }
 }
 
+// A long file is read and decoded a piece at a time: characters of every length and both kinds of
+// line end, falling at every offset from where the pieces meet, come out as the text the whole file
+// decodes to, and what makes a file refused is still seen far into it.
+TEST_F(Notepad, ALongFileReadsTheSameWhereverItsCharactersFall) {
+  for (const std::string eol : {"\n", "\r\n"}) {
+    for (const bool dense : {false, true}) {
+      std::string bytes, lf;
+      for (int i = 0; bytes.size() < 300'000; ++i) {
+        std::string line = dense ? "" : std::string(std::size_t(i % 71), char('a' + i % 26));
+        for (int k = 0; k < (dense ? i % 5 : 1); ++k) line += "\xf0\x9f\x98\x80";
+        line += std::string(dense ? std::size_t(i % 3) : 1, 'x') + "\xc3\xa9\xe2\x82\xac";
+        bytes += line + eol;
+        lf += line + "\n";
+      }
+      SCOPED_TRACE((eol == "\n" ? "LF" : "CRLF") + std::string(dense ? ", dense" : ""));
+      Write(bytes);
+      const LoadedText t = LoadText(path);
+      ASSERT_EQ(t.error, "");
+      String expected = FromUtf8(lf);
+      for (char16_t& c : expected) c = c == u'\n' ? char16_t(255) : c;
+      EXPECT_TRUE(t.text == expected);
+      EXPECT_EQ(t.eol, eol);
+    }
+  }
+  const std::string plain(200'000, 'a'), crlf = "line\r\n";
+  const std::pair<std::string, const char*> files[] = {
+      {plain + "\r" + plain, "carriage return"},
+      {plain + "\xc3" + plain, "not valid UTF-8"},
+      {plain + "\xc3\xbf" + plain, "line breaks"},
+      {plain + "\xf0\x9f\x98", "not valid UTF-8"},
+      {[&] { std::string s; while (s.size() < 300'000) s += crlf; return s + "\n"; }(), "mixes CRLF and LF"},
+  };
+  for (const auto& [bytes, why] : files) {
+    SCOPED_TRACE(why);
+    Write(bytes);
+    EXPECT_NE(LoadText(path).error.find(why), std::string::npos) << LoadText(path).error;
+  }
+}
+
 TEST_F(Notepad, FilesTheFieldCannotHoldAreRefusedUntouched) {
   const std::pair<std::string, const char*> files[] = {
       {"bad \xc3\x28 byte", "not valid UTF-8"},
