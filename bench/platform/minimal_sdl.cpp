@@ -4,6 +4,8 @@
 // ends.
 // With --draw it also draws one triangle through a trivial shader: on a software driver the first
 // draw compiles the whole pipeline, a cost every program that draws anything pays once.
+// With --loop it goes on clearing and presenting a frame every 30 ms (the pace of RunFrames) until
+// it is closed or killed: what a window that draws nothing costs (bench/widgets/notepad_window.py).
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -42,6 +44,7 @@ void DrawOneTriangle() {
 
 int main(int argc, char** argv) {
   const bool draw = argc > 1 && std::strcmp(argv[1], "--draw") == 0;
+  const bool loop = argc > 1 && std::strcmp(argv[1], "--loop") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "minimal_sdl: %s\n", SDL_GetError());
     return 1;
@@ -69,6 +72,14 @@ int main(int argc, char** argv) {
   glClear(GL_COLOR_BUFFER_BIT);
   if (draw) DrawOneTriangle();
   SDL_GL_SwapWindow(window);
+  for (bool open = loop; open;) {
+    const Uint64 start = SDL_GetTicks64();
+    while (SDL_PollEvent(&e)) open = open && e.type != SDL_QUIT;
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    const Uint64 spent = SDL_GetTicks64() - start;
+    if (spent < 30) SDL_Delay(Uint32(30 - spent));
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();
