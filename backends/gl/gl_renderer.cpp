@@ -10,9 +10,10 @@
 // the masked rule to the masked ones: a pixel whose alpha (image alpha x current alpha) is at least
 // 0.5 is drawn opaque, any other is discarded; an alpha-blended one keeps its alpha, and GL's
 // blending mixes it over the frame (source over; the masked ones, opaque, simply replace). Coordinates are logical pixels with the origin at the top left corner; a pixel's
-// centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels. At a
-// drawing scale above 1 the frame is rasterised at its logical size, off screen, and each of its
-// pixels becomes a scale x scale block of the window: the same pixels, larger, never smoothed.
+// centre is at (x + 0.5, y + 0.5), so a rect at (0, 0, 180, 92) covers exactly those pixels. The
+// frame is rasterised at its logical size, off screen, and copied onto the window; at a drawing
+// scale above 1 each of its pixels becomes a scale x scale block of the window: the same pixels,
+// larger, never smoothed.
 #include "backends/gl/gl_renderer.h"
 
 #ifdef __EMSCRIPTEN__
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "runtime/arith.h"
@@ -111,6 +113,7 @@ void GlRenderer::Release() {
   program_ = vbo_ = ibo_ = vao_ = targetfbo_ = targettex_ = 0;
   vbobytes_ = iboquads_ = 0;
   targetw_ = targeth_ = 0;
+  drawnw_ = drawnh_ = 0;
   *alive_ = false;
   alive_ = std::make_shared<bool>(false);
 }
@@ -184,6 +187,7 @@ unsigned GlRenderer::TextureFor(const Image& image) {
                rgba->Row(0));
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   image.gpu = tex;
+  ++texturesmade_;
   return tex->id;
 }
 
@@ -384,7 +388,13 @@ unsigned GlRenderer::Target(int width, int height) {
   glBindTexture(GL_TEXTURE_2D, targettex_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // The order a window's pixels are kept in where GL has it: a software driver then copies the
+  // frame onto the window without turning each pixel round.
+#ifdef GL_BGRA
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#else
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#endif
   glBindFramebuffer(GL_FRAMEBUFFER, targetfbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targettex_, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -394,20 +404,42 @@ unsigned GlRenderer::Target(int width, int height) {
   return complete ? targetfbo_ : 0;
 }
 
+// True when the frame just built is the one the target holds: the same vertices and draw calls at
+// the same size, and no texture made since (a new texture may have the number of one deleted).
+bool GlRenderer::Unchanged(int width, int height) const {
+  return drawnw_ == width && drawnh_ == height && drawnmade_ == texturesmade_ &&
+         drawnvertices_.size() == vertices_.size() && drawnbatches_ == batches_ &&
+         (vertices_.empty() ||
+          std::memcmp(drawnvertices_.data(), vertices_.data(), vertices_.size() * sizeof(Vertex)) == 0);
+}
+
+// NOTE: the frame is drawn into the target and copied onto the window, and drawn again only when
+// it differs from the last one: an editor at rest repeats its frame, and copying it costs a
+// software GL driver far less than thousands of glyphs. The vertices built are swapped with the
+// ones kept, never copied.
 void GlRenderer::Draw(const DrawList& frame, int width, int height, int scale) {
   Build(frame);
-  const int lw = scale > 1 ? width / scale : 0, lh = scale > 1 ? height / scale : 0;
+  scale = std::max(scale, 1);
+  const int lw = width / scale, lh = height / scale;
   const unsigned target = lw > 0 && lh > 0 ? Target(lw, lh) : 0;
-  if (!target) {  // scale 1, or a scale the frame cannot be enlarged at: window pixels as they are
+  if (!target) {  // a window smaller than the scale, or no framebuffer: window pixels as they are
+    drawnw_ = drawnh_ = 0;
     Submit(width, height);
     return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  Submit(lw, lh);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!Unchanged(lw, lh)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Submit(lw, lh);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::swap(drawnvertices_, vertices_);
+    std::swap(drawnbatches_, batches_);
+    drawnw_ = lw, drawnh_ = lh, drawnmade_ = texturesmade_;
+  }
   glViewport(0, 0, width, height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (lw * scale != width || lh * scale != height) {  // the rest of the window stays black
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   // NOTE: GL counts rows from the bottom: the logical frame's top row goes to the window's top row.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   glBlitFramebuffer(0, 0, lw, lh, 0, height - lh * scale, lw * scale, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

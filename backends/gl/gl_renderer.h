@@ -6,8 +6,9 @@
 // a run of shapes and images of one Image under one clip is one call). Both blends draw in one call:
 // each vertex carries its own, and the masked one writes opaque pixels through the same blending. The buffers are kept from frame to frame and grow only when a frame
 // needs more than any before it. Needs a current GL context.
-// At a drawing scale above 1 the frame is drawn at its logical size into a texture of its own, then
-// copied onto the window that many times larger, nearest neighbour (one framebuffer blit).
+// The frame is drawn at its logical size into a texture of its own, then copied onto the window (at
+// a drawing scale above 1 that many times larger, nearest neighbour: one framebuffer blit); a frame
+// that builds the same vertices and draw calls as the last one is not drawn again, only copied.
 // Threads: on the thread whose OpenGL context is current, the window layer's.
 #pragma once
 
@@ -64,6 +65,7 @@ class GlRenderer {
     unsigned texture;
     int first, count;  // in quads
     Clip clip;
+    bool operator==(const Batch&) const = default;
   };
 
   unsigned TextureFor(const Image& image);
@@ -79,16 +81,22 @@ class GlRenderer {
   void Submit(int width, int height);
   // The framebuffer of the logical frame at that size, made or remade as needed; 0 if it cannot be.
   unsigned Target(int width, int height);
+  bool Unchanged(int width, int height) const;
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::size_t vbobytes_ = 0;   // the vertex buffer's size
   std::size_t iboquads_ = 0;   // quads the index buffer covers
-  unsigned targetfbo_ = 0, targettex_ = 0;    // the logical frame at a scale above 1
+  unsigned targetfbo_ = 0, targettex_ = 0;    // the logical frame
   int targetw_ = 0, targeth_ = 0;
   int uview_ = -1, utex_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   Clip clip_;  // the clip of the command being built
+  // The frame the target holds, as built (its width 0: none), and how many textures had been made.
+  std::vector<Vertex> drawnvertices_;
+  std::vector<Batch> drawnbatches_;
+  int drawnw_ = 0, drawnh_ = 0;
+  uint64_t texturesmade_ = 0, drawnmade_ = 0;
   // Shared with every texture's deleter: false once the context is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(false);
 };

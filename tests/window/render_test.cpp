@@ -274,6 +274,42 @@ TEST_F(Render, ImagesDrawTheirOwnFrameAndSwitchTextures) {
   }
 }
 
+// A frame is drawn anew only when it differs from the one before; each still shows its own pixels.
+// An image made in place of one let go (its texture may get the same number) shows its own colour;
+// a frame shown twice shows the same both times; a frame after a different one shows itself.
+TEST_F(Render, EveryFrameShowsItsOwnPixelsWhenFramesRepeat) {
+  const auto square = [](uint32_t argb) {
+    Ref<Pixmap> p = CreatePixmap(2, 2, PixelFormat::RGBA8888);
+    for (int i = 0; i < 4; ++i) WritePixel(p, i % 2, i / 2, argb);
+    return LoadAnimImage(p, 2, 2, 0, 1, 0);
+  };
+  // Draws the square at (10, 10) and waits (the server may lag behind the swap) for the window
+  // to show want there; gives what it shows in the end.
+  const auto show = [&](const Ref<Image>& img, Rgb want) {
+    Cls();
+    SetColor(255, 255, 255);
+    DrawImage(img, 10, 10);
+    PresentAndRead();
+    for (int tries = 0; tries < 50 && At(10, 10) != want; ++tries) {
+      usleep(20000);
+      XDestroyImage(image_);
+      image_ = XGetImage(display_, window_, 0, 0, real_w_, real_h_, AllPlanes, ZPixmap);
+    }
+    return At(10, 10);
+  };
+  const Rgb red{255, 0, 0}, green{0, 255, 0};
+  Ref<Image> first = square(0xFFFF0000);
+  EXPECT_EQ(show(first, red), red);
+  EXPECT_EQ(show(first, red), red);
+  first.reset();
+  Flip(0);  // the list that held the red square is let go, and its texture with it
+  EXPECT_EQ(show(square(0xFF00FF00), green), green);
+  Ref<Image> second = square(0xFF00FF00);
+  EXPECT_EQ(show(second, green), green);
+  EXPECT_EQ(show(square(0xFFFF0000), red), red);
+  EXPECT_EQ(show(second, green), green);
+}
+
 // Whether two colours are within one step on every channel (GL may round a blend either way).
 bool Near(const Rgb& a, const Rgb& b) {
   return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
