@@ -9,7 +9,7 @@ BUILD_PACKAGES+=(libcpp-httplib-dev libpq-dev)
 # orbivane-font reads TrueType, OpenType, PCF and BDF faces through FreeType.
 BUILD_PACKAGES+=(libfreetype-dev)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils python3
-               clang-14 libclang-rt-14-dev libfuzzer-14-dev libpixman-1-dev)
+               clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 # The board's tests start a PostgreSQL server of their own (tests/board/postgres.py).
 TEST_PACKAGES+=(postgresql)
 # The window tests give the X server a desktop's Xft.dpi resource (xrdb).
@@ -18,6 +18,10 @@ TEST_PACKAGES+=(x11-xserver-utils)
 TEST_PACKAGES+=(doxygen)
 # The window tests read and fill the desktop's clipboard (xclip).
 TEST_PACKAGES+=(xclip)
+# The benchmarks (bench/setup.sh): Google Benchmark, the peers some are measured beside (Dear ImGui,
+# SDL_ttf, pixman: for the benchmarks only, never linked into the library), and a private X server
+# with xdotool for the window measures.
+BENCH_PACKAGES=(libbenchmark-dev libimgui-dev libsdl2-ttf-dev libpixman-1-dev xvfb xauth xdotool python3)
 # Building and checking the Debian package (packaging/build-deb.sh, packaging/check-deb.sh).
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils man-db doxygen)
 # The browser build (web.sh) and its tests (scripts/web-test.sh): emscripten, whose JS optimiser

@@ -115,6 +115,7 @@ def main():
         text = os.path.join(folder, "prose.txt")
         with open(text, "w") as f:
             f.write(prose(args.size))
+        size_mb = os.path.getsize(text) / 1e6
         results = {"notepad": [], "minimal_sdl": []}
         with Xvfb() as x:
             for _ in range(args.rounds):  # one program on the display at a time
@@ -123,7 +124,6 @@ def main():
                 with Measured(x, [minimal, "--loop"], probe, "minimal") as bare:
                     results["minimal_sdl"].append(bare.span(args.seconds))
 
-    size_mb = os.path.getsize(text) / 1e6 if os.path.exists(text) else args.size / 1e6
     print(f"{size_mb:.1f} MB file, cursor at the end; {args.rounds} spans of {args.seconds:g} s each")
     print(f"{'program':<12} {'frames/s (median, min, max)':>30} {'% of a core (median, min, max)':>34}")
     medians = {}

@@ -1,7 +1,7 @@
 // notepad: a small multi-line text editor in a window, on the library's text field: typing,
-// selection with the mouse and Shift, word moves (Ctrl+Left/Right), undo and redo (Ctrl+Z, Ctrl+Y),
-// cut, copy and paste (Ctrl+X, Ctrl+C, Ctrl+V, within the program), select all (Ctrl+A), and
-// Ctrl+S to save. Files are UTF-8; saving never loses the file (see textfile.h).
+// selection with the mouse and Shift, word moves (Ctrl+Left/Right), Page Up and Page Down, undo and
+// redo (Ctrl+Z, Ctrl+Y), cut, copy and paste (Ctrl+X, Ctrl+C, Ctrl+V, within the program), select
+// all (Ctrl+A), and Ctrl+S to save. Files are UTF-8; saving never loses the file (see textfile.h).
 //
 //   notepad FILE
 #include <cstdio>
