@@ -77,8 +77,8 @@ void RenderCellToPixmap(const Font& f, const GlyphCell& g, int x, int y, const R
   const Pixmap& glyph = *image.frames[std::size_t(g.frame)];
   // NOTE: maxw and charh may exceed the frame (a font assembled by hand); past the frame the
   // cell is transparent, which would leave the target unchanged anyway.
-  const int cols = std::min(g.cellw, glyph.Width());
-  const int rows = std::min(g.cellh, glyph.Height());
+  const int cols = std::clamp(g.cellw, 0, glyph.Width());
+  const int rows = std::clamp(g.cellh, 0, glyph.Height());
   const std::optional<uint32_t> tint =
       f.usepixrgb == 1 ? std::optional<uint32_t>(uint32_t(f.pixrgb)) : std::nullopt;
   if (pixmap.get() == &glyph) {

@@ -168,7 +168,9 @@ Pixmap::Rect Pixmap::InkBounds() const {
   if (inkchanges_ == changes_) return ink_;
   Rect r;
   const bool alpha = format_ == PixelFormat::A8 || format_ == PixelFormat::BGRA8888 || format_ == PixelFormat::RGBA8888;
-  if (!alpha) {
+  if (width_ <= 0 || height_ <= 0) {
+    r = Rect{};
+  } else if (!alpha) {
     r = Rect{0, 0, width_, height_};
   } else {
     const int step = BytesPerPixel(format_), at = format_ == PixelFormat::A8 ? 0 : 3;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "image/pixmap.h"
@@ -76,6 +77,10 @@ TEST(Pixmap, InkBoundsFollowTheChanges) {
   EXPECT_EQ(a8->InkBounds().x, 3);
   auto rgb = CreatePixmap(4, 2, PixelFormat::RGB888);
   EXPECT_EQ(rgb->InkBounds().w * rgb->InkBounds().h, 8) << "every pixel of a format without alpha is ink";
+  for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}}) {  // rows without bytes
+    const auto ink = CreatePixmap(w, h, PixelFormat::RGBA8888)->InkBounds();
+    EXPECT_EQ(ink.w * ink.h, 0) << w << " x " << h;
+  }
 }
 
 TEST(Image, FramesAreCutLeftToRightThenTopToBottom) {
