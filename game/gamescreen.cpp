@@ -1,6 +1,7 @@
 // A game as a screen: its frame, its keys, its controls and its sounds.
 #include "game/gamescreen.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -11,12 +12,25 @@
 
 namespace orbivane {
 
+namespace {
+
+// The touch screen's sound button says what a tap does.
+constexpr const char16_t* kMuteLabel = u"Mute";
+constexpr const char16_t* kUnmuteLabel = u"Unmute";
+
+String SoundLabel() { return program().muted ? kUnmuteLabel : kMuteLabel; }
+
+}  // namespace
+
 void GameScreen::Layout() {
   const float W = static_cast<float>(GraphicsWidth());
   covered_ = HudPanels();
   controls_.clear();
   if (TouchScreen()) {
-    // NOTE: a finger has no middle button and no Escape: the two are buttons at the top right.
+    // NOTE: a finger has no middle button, no Escape and no S: they are buttons, "Whole galaxy" and
+    // "Leave" at the top right, the sound's at the bottom right (the top has no room for a third
+    // beside the display on a phone held upright). The sound's is as wide as its wider label, so
+    // switching moves nothing.
     float x = W - kMargin;
     for (const char16_t* label : {u"Leave", u"Whole galaxy"}) {
       const float w = ButtonWidth(label);
@@ -25,6 +39,11 @@ void GameScreen::Layout() {
       x -= kMargin;
     }
     covered_.push_back({x, 0, W - x, ButtonHeight() + 2 * kMargin});
+    const float H = static_cast<float>(GraphicsHeight());
+    const float w = std::max(ButtonWidth(kMuteLabel), ButtonWidth(kUnmuteLabel));
+    const Box sound{W - kMargin - w, H - kMargin - ButtonHeight(), w, ButtonHeight()};
+    controls_.push_back({sound, SoundLabel()});
+    covered_.push_back({sound.x - kMargin, sound.y - kMargin, W - sound.x + kMargin, H - sound.y + kMargin});
   }
   g_->LayOut(covered_);  // NOTE: through the game's next frame, so that its replay holds it
 }
@@ -36,9 +55,14 @@ Ref<Screen> GameScreen::Frame() {
   shown_ = true;
   if (Pressed('M')) program().marks = !program().marks;
   if (Pressed('S')) ToggleMute();
-  for (const Button& b : controls_) {
+  for (Button& b : controls_) {
     if (!Clicked(b)) continue;
     if (b.label == u"Leave") return PromptScreen();
+    if (b.label == kMuteLabel || b.label == kUnmuteLabel) {
+      ToggleMute();
+      b.label = SoundLabel();
+      continue;
+    }
     g_->GoHome();
   }
   g_->frame();

@@ -27,7 +27,7 @@ std::vector<String> HowToPlay::Paragraphs(bool touch) {
         u"can pay it now, grey when not yet. Tap a world with a white price to buy it. A world whose three "
         u"neighbours are all yours joins you by itself.",
         u"Pinch to zoom, drag with one finger to move the view. Whole galaxy shows it all again; Leave goes "
-        u"back to the seed prompt.",
+        u"back to the seed prompt; Mute switches the sound and the buzz off, Unmute on again.",
         u"Tap to close.",
     };
   }

@@ -78,7 +78,7 @@ TEST_F(GameScreenTest, TheFirstFrameHoldsEveryWorldWholeClearOfThePanels) {
       for (const DrawCommand& c : h->lastframe)
         if (c.kind == DrawKind::Rect && c.state.r == kButtonEdgeColour.r && c.state.b == kButtonEdgeColour.b)
           covered.push_back({c.x, c.y, c.w, c.h});
-      EXPECT_EQ(covered.size(), row.touch ? 4u : 2u) << at << ": the panels, and the buttons on a touch screen";
+      EXPECT_EQ(covered.size(), row.touch ? 5u : 2u) << at << ": the panels, and the buttons on a touch screen";
       const auto ovals = OfKind(h->lastframe, DrawKind::Oval);
       ASSERT_GE(ovals.size(), static_cast<std::size_t>(g.galaxy->worlds.Count()) + 3) << at;
       for (const DrawCommand& o : ovals) {
@@ -161,8 +161,9 @@ TEST_F(GameScreenTest, APanelKeepsThePointerFromTheGalaxy) {
   EXPECT_EQ(target->owner, g.you);
 }
 
-// On a touch screen the two buttons do what a finger cannot: the whole galaxy again, and leave.
-TEST_F(GameScreenTest, TouchButtonsShowTheWholeGalaxyAndLeave) {
+// On a touch screen the three buttons do what a finger cannot: the whole galaxy again, the sound
+// off and on (the button naming what a tap does), and leave.
+TEST_F(GameScreenTest, TouchButtonsShowTheWholeGalaxySwitchTheSoundAndLeave) {
   Open(360, 800, 3, true);
   Start(u"atlas2");
   camera& v = *app->current()->view;
@@ -180,9 +181,17 @@ TEST_F(GameScreenTest, TouchButtonsShowTheWholeGalaxyAndLeave) {
     ADD_FAILURE() << "no button " << ToUtf8(label);
     return std::pair(0, 0);
   };
-  const auto whole = centre(u"Whole galaxy"), leave = centre(u"Leave");
+  const auto whole = centre(u"Whole galaxy"), leave = centre(u"Leave"), mute = centre(u"Mute");
   Click(whole.first, whole.second);
   EXPECT_EQ(v.view(), home);
+  ASSERT_FALSE(program().muted);
+  Click(mute.first, mute.second);
+  EXPECT_TRUE(program().muted);
+  EXPECT_EQ(centre(u"Unmute"), mute) << "the same button, saying what the next tap does";
+  Click(mute.first, mute.second);
+  EXPECT_FALSE(program().muted);
+  EXPECT_EQ(centre(u"Mute"), mute);
+  EXPECT_EQ(v.view(), home) << "the sound's button reaches nothing under it";
   Click(leave.first, leave.second);
   EXPECT_EQ(app->screen()->Name(), "prompt");
 }

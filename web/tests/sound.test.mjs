@@ -177,13 +177,16 @@ test('S mutes at once and the page remembers it across a reload; ?mute=1 starts 
   await ctx.close();
 });
 
-test('on a phone the first tap makes the sound: a tapped buy is heard and buzzes', async () => {
-  const ctx = await browser.newContext(PHONE);
-  const { page, errors } = await newPage(ctx);
-  await open(page, '?seed=orbivane');
-  await settle(page, 10);
-  assert.equal((await audio(page)).made, 0, 'nothing before the first tap');
-  const cdp = await ctx.newCDPSession(page);
+// A finger's tap at (x, y) CSS pixels: down, two frames, up.
+async function tap(page, cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+  await settle(page, 2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Taps a world for sale on a phone's screen, with resources given for it, and waits until it is
+// bought.
+async function tapAWorldForSale(page, cdp) {
   const worlds = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._orbivane_worlds_json()))).worlds;
   await page.evaluate(() => Module._orbivane_test_give(1000));
   const view = await state(page);
@@ -197,22 +200,57 @@ test('on a phone the first tap makes the sound: a tapped buy is heard and buzzes
   const owned = new Set(view.owned);
   const target = worlds.map((w, i) => ({ ...w, i })).find((w) => {
     const [x, y] = css(w);
-    return !owned.has(w.i) && w.links.some((l) => owned.has(l)) && x > 20 && x < 370 && y > 20 && y < 800 &&
-           !(x < 200 && y < 110);
+    return !owned.has(w.i) && w.links.some((l) => owned.has(l)) && x > 20 && x < 370 && y > 20 && y < 780 &&
+           !(x < 200 && y < 110) && !(x > 280 && y > 740);
   });
   assert.ok(target, 'a world for sale on the screen');
-  const [x, y] = css(target);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
-  await settle(page, 2);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await tap(page, cdp, ...css(target));
   await page.waitForFunction((i) => JSON.parse(Module.UTF8ToString(Module._orbivane_state_json())).owned.includes(i),
                              target.i, { timeout: 10000 });
   await settle(page, 2);
+}
+
+test('on a phone the first tap makes the sound: a tapped buy is heard and buzzes', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const { page, errors } = await newPage(ctx);
+  await open(page, '?seed=orbivane');
+  await settle(page, 10);
+  assert.equal((await audio(page)).made, 0, 'nothing before the first tap');
+  await tapAWorldForSale(page, await ctx.newCDPSession(page));
   const a = await audio(page);
   assert.equal(a.made, 1, 'the tap made the context');
   assert.ok(a.running);
   assert.ok(a.started >= 1, `sounds started: ${a.started}`);
   assert.ok(a.buzzes >= 1, 'the buy buzzed');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+// A phone has no S key: its Mute button at the bottom right does the same, and is remembered.
+test('on a phone the Mute button silences buys and their buzz, and the page remembers it', async () => {
+  const ctx = await browser.newContext(PHONE);
+  const { page, errors } = await newPage(ctx);
+  await open(page, '?seed=orbivane');
+  await settle(page, 10);
+  const cdp = await ctx.newCDPSession(page);
+  const box = await page.evaluate(() => Module.canvas.getBoundingClientRect().toJSON());
+  await tap(page, cdp, box.right - 20, box.bottom - 20);
+  await settle(page, 3);
+  assert.match(await page.evaluate(() => localStorage.getItem('orbivane.settings') || ''), /^mute=1$/m);
+  const before = await audio(page);
+  await tapAWorldForSale(page, cdp);
+  const after = await audio(page);
+  assert.equal(after.started, before.started, 'no sound once muted');
+  assert.equal(after.buzzes, before.buzzes, 'no buzz once muted');
+
+  await page.reload();
+  await open(page, '?seed=orbivane');
+  await settle(page, 10);
+  const reloaded = await audio(page);
+  await tapAWorldForSale(page, await ctx.newCDPSession(page));
+  const last = await audio(page);
+  assert.equal(last.started, reloaded.started, 'still muted after a reload');
+  assert.equal(last.buzzes, reloaded.buzzes, 'no buzz after a reload');
   assert.deepEqual(errors, []);
   await ctx.close();
 });
