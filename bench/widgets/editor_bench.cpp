@@ -1,6 +1,7 @@
 // The text field at editor scale against Dear ImGui's InputTextMultiline (Debian's libimgui-dev,
 // run without a renderer: its frame ends with Render building the draw lists), in one process, on
-// the same bytes: hard-wrapped prose of 35 KB, 350 KB and 2.8 MB in an 800 x 600 box.
+// the same bytes: hard-wrapped prose of 35 KB, 350 KB and 2.8 MB in an 800 x 600 box (ours: a field
+// of the window's width in an 800 x 600 window, moved to keep the cursor in view, as notepad's).
 //
 // Three frames, each measured as a frame's thread CPU time, 20 frames of ours then 20 of ImGui's,
 // seven rounds, and the median of the 140 frames of each reported:
@@ -78,7 +79,9 @@ struct Ours {
     ResetFontModule();
     RegisterEmbeddedFont();
     loadfont(u"incbin::vemofont.ift");
-    tf = textfield::Create(0, 0, kWidth, kHeight, nullptr);
+    // As notepad makes its field: the window's width, and tall enough for the whole text (the
+    // field draws only what falls inside its box and the window).
+    tf = textfield::Create(0, 0, kWidth, 1 << 24, nullptr);
     String text(prose.begin(), prose.end());
     std::replace(text.begin(), text.end(), u'\n', char16_t(255));  // the field's line break
     tf->text = text;
