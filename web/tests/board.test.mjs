@@ -14,12 +14,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
-const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--no-first-run'];
 const BEST = [160, 170, 200];  // the colour of the lines under the prompt's field
 
 let board, boardUrl, folder, browser;
@@ -42,7 +39,7 @@ function startBoard() {
 
 before(async () => {
   boardUrl = await startBoard();
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
 const WORLD_COLOURS = [[220, 20, 30], [0, 185, 40], [0, 95, 235]];
@@ -21,12 +21,7 @@ const pageErrors = [];
 
 before(async () => {
   server = await servePage(process.env.ORBIVANE_PAGE_DIR);
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
+  browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   page.on('pageerror', (e) => pageErrors.push(e.message));
   // A player who has won before: the page opens at the prompt, not at how to play.

@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -19,12 +19,7 @@ let server, browser;
 
 before(async () => {
   server = await servePage(process.env.ORBIVANE_PAGE_DIR);
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -10,11 +10,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
 import { chromium } from 'playwright-core';
+import { chromiumOptions } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
-const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--no-first-run'];
 const BEST = [160, 170, 200];  // the best line's colour under the prompt's field
 
 let server;
@@ -41,7 +39,7 @@ function newProfile() {
 // steps is wholly on the canvas.
 async function launch(profile) {
   const ctx = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS,
+    ...chromiumOptions(),
     viewport: { width: 2400, height: 1600 }, screen: { width: 2400, height: 1600 },
   });
   open_contexts.add(ctx);

@@ -12,12 +12,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
-const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--no-first-run'];
 // A game won on the desktop (tests/data/replays/README.md).
 const DESKTOP_REPLAY = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'tests', 'data', 'replays',
                                  'atlas2-desktop.replay');
@@ -27,7 +24,7 @@ let server, browser, folder;
 
 before(async () => {
   server = await servePage(process.env.ORBIVANE_PAGE_DIR);
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: ARGS });
+  browser = await launchChromium();
   folder = fs.mkdtempSync(path.join(os.tmpdir(), 'orbivane-replays-'));
 });
 

@@ -6,7 +6,7 @@
 //   ORBIVANE_PAGE_DIR=build-wasm/page node --test web/tests/sound.test.mjs
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -15,12 +15,7 @@ let server, browser;
 
 before(async () => {
   server = await servePage(process.env.ORBIVANE_PAGE_DIR);
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
