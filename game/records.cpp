@@ -4,10 +4,10 @@
 // Index: helpers -- where -- examining a file -- opening -- writing -- reading
 // Not here: setting a bad file aside and the folder lock (records_aside.cpp).
 #include "game/records.h"
+#include "game/userdirs.h"
 #include "game/records_aside.h"
 #include "game/records_sql.h"
 
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,19 +255,8 @@ Pass OpenPass(const fs::path& file, Connection* c, std::ostream& messages) {
 
 // ---- where ---------------------------------------------------------------------------------------
 fs::path RecordsPath() {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home) return {};
-    base = fs::path(home) / ".local" / "share";
-  }
-  return base / "orbivane" / "records.sqlite";
+  const fs::path base = XdgBaseDir("XDG_DATA_HOME", ".local/share");
+  return base.empty() ? base : base / "orbivane" / "records.sqlite";
 }
 
 int64_t NowUtcMillis() {

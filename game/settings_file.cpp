@@ -1,5 +1,4 @@
 // The desktop's settings: one small file under the XDG configuration folder.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <system_error>
 
 #include "game/settings.h"
+#include "game/userdirs.h"
 
 namespace orbivane {
 
@@ -82,19 +82,8 @@ class SettingsFileStore : public SettingsStore {
 }  // namespace
 
 fs::path SettingsPath() {
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-      const passwd* pw = getpwuid(getuid());
-      home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home) return {};
-    base = fs::path(home) / ".config";
-  }
-  return base / "orbivane" / "settings.conf";
+  const fs::path base = XdgBaseDir("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base / "orbivane" / "settings.conf";
 }
 
 std::unique_ptr<SettingsStore> SettingsFile(fs::path path) { return std::make_unique<SettingsFileStore>(std::move(path)); }
